@@ -1,0 +1,22 @@
+// The per-user folders of the program, all named by the application id so they are found again
+// after updates. `--data-dir` moves everything that holds data (database and web view data)
+// into one chosen folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace tikra::app {
+
+struct Folders {
+  std::filesystem::path data;          // database and fallback files
+  std::filesystem::path webViewData;   // the web view's own storage (unused by the app's data)
+  std::filesystem::path webViewCache;  // the web view's cache
+};
+
+Folders resolveFolders(const std::optional<std::filesystem::path>& dataDirOverride);
+
+// The user's Downloads folder, or nullopt when the system names none that exists.
+std::optional<std::filesystem::path> downloadsFolder();
+
+}  // namespace tikra::app

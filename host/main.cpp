@@ -1,0 +1,117 @@
+// tikranext: start-up. Builds the configuration, chooses the run mode (a window with a display,
+// serve mode without one or with --serve) and runs it. Fatal start-up failures end the process
+// with a message; there is no retry and no dialog.
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+#include "core/util/product.h"
+#include "host/app/context.h"
+#include "host/app/update_cleanup.h"
+#include "host/commands/app_commands.h"
+#include "host/platform/gtk/window_app.h"
+#include "host/serve/serve_app.h"
+
+namespace {
+
+using tikra::app::BuiltInConfig;
+
+// The configuration is built on a thread with an 8 MiB stack, as the start-up contract says;
+// a failure there ends the process like a panic would.
+BuiltInConfig buildConfigOnLargeStack() {
+  struct Job {
+    std::optional<BuiltInConfig> config;
+    std::string error;
+  } job;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8388608);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* raw) -> void* {
+        auto* pending = static_cast<Job*>(raw);
+        try {
+          pending->config = tikra::app::buildConfig();
+        } catch (const std::exception& e) {
+          pending->error = e.what();
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) {
+    std::cerr << "unable to create thread with 8MiB stack\n";
+    std::exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!job.config) {
+    std::cerr << "fatal: building the configuration failed: " << job.error << '\n';
+    std::exit(101);
+  }
+  return *job.config;
+}
+
+bool hasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::filesystem::path executablePath() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pthread_setname_np(pthread_self(), "main");
+  const auto parsed = tikra::app::parseOptions({argv + 1, argv + argc});
+  if (!parsed.error.empty()) {
+    std::cerr << "tikranext: " << parsed.error << "\n\n" << tikra::app::usageText();
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::cout << tikra::app::usageText();
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::cout << tikra::kProductName << ' ' << tikra::kProductVersion << '\n';
+    return 0;
+  }
+
+  tikra::bridge::EventHub events;
+  tikra::app::AppContext context{
+      .config = buildConfigOnLargeStack(),
+      .options = parsed.options,
+      .folders = tikra::app::resolveFolders(parsed.options.dataDir),
+      .downloads = tikra::app::downloadsFolder(),
+      .events = &events,
+      .registerCommands = {},
+      .bootPreferences = [] { return tikra::resources::BootPreferences{}; },
+  };
+  context.registerCommands = [&context](tikra::bridge::Dispatcher& dispatcher,
+                                        const std::string& mode) {
+    tikra::commands::registerAppCommands(dispatcher, context.config, mode);
+  };
+
+  try {
+    std::filesystem::create_directories(context.folders.data);
+    if (const auto exe = executablePath(); !exe.empty()) {
+      tikra::app::startStaleUpdateCleanup(exe);
+    }
+    const bool serve = parsed.options.serve || !hasDisplay();
+    if (serve && parsed.options.selfCheckDir) throw std::runtime_error("--self-check needs a display");
+    return serve ? tikra::serve::runServeApp(context) : tikra::platform::runWindowApp(context);
+  } catch (const std::exception& e) {
+    std::cerr << "TikraNext konnte nicht gestartet werden: " << e.what() << '\n';
+    return 1;
+  }
+}
