@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
       tikra::app::startStaleUpdateCleanup(exe);
     }
     const bool serve = parsed.options.serve || !hasDisplay();
-    if (serve && parsed.options.selfCheckDir) throw std::runtime_error("--self-check needs a display");
+    if (serve && parsed.options.selfCheckDir)
+      throw std::runtime_error("--self-check needs a display");
     return serve ? tikra::serve::runServeApp(context) : tikra::platform::runWindowApp(context);
   } catch (const std::exception& e) {
     std::cerr << "TikraNext konnte nicht gestartet werden: " << e.what() << '\n';

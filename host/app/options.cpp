@@ -34,7 +34,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "Usage: tikranext [--serve] [--data-dir DIR] [--self-check DIR]\n"
-         "  --serve           serve the app on 127.0.0.1 for a browser (default without a display)\n"
+         "  --serve           serve the app on 127.0.0.1 for a browser (default without a "
+         "display)\n"
          "  --data-dir DIR    keep the data in DIR instead of the per-user data folder\n"
          "  --self-check DIR  open the window, write a report and a screenshot into DIR, exit\n"
          "  --version         print the version\n";

@@ -81,15 +81,15 @@ T Args::decode(std::string_view key, const Json& value) const {
     if (!value.is_string()) throw invalid(key, "expected a string, got " + detail::describe(value));
     return value.get<std::string>();
   } else if constexpr (std::same_as<T, bool>) {
-    if (!value.is_boolean()) throw invalid(key, "expected a boolean, got " + detail::describe(value));
+    if (!value.is_boolean())
+      throw invalid(key, "expected a boolean, got " + detail::describe(value));
     return value.get<bool>();
   } else if constexpr (std::floating_point<T>) {
     if (!value.is_number()) throw invalid(key, "expected a number, got " + detail::describe(value));
     return value.get<T>();
   } else if constexpr (std::integral<T>) {
-    const std::string type =
-        detail::integerTypeName(std::is_signed_v<T>, std::numeric_limits<T>::digits +
-                                                         (std::is_signed_v<T> ? 1 : 0));
+    const std::string type = detail::integerTypeName(
+        std::is_signed_v<T>, std::numeric_limits<T>::digits + (std::is_signed_v<T> ? 1 : 0));
     const auto integral = detail::integralValue(value);
     if (!integral) throw invalid(key, "expected " + type + ", got " + detail::describe(value));
     if (*integral < static_cast<long double>(std::numeric_limits<T>::min()) ||

@@ -18,7 +18,9 @@ bool validId(const Json& id) {
 }  // namespace
 
 Dispatcher::Dispatcher(UiPoster ui, unsigned poolThreads)
-    : localize_([](const UserError& e) { return e.key(); }), ui_(std::move(ui)), pool_(poolThreads) {}
+    : localize_([](const UserError& e) { return e.key(); }),
+      ui_(std::move(ui)),
+      pool_(poolThreads) {}
 
 void Dispatcher::add(std::string name, Runs runs, Handler handler) {
   commands_[std::move(name)] = Command{runs, std::move(handler)};
@@ -70,7 +72,8 @@ void Dispatcher::run(const Command* command, const std::shared_ptr<Session>& ses
   } catch (const BridgeError& e) {
     answer = reply(id, false, e.what());
   } catch (const UserError& e) {
-    answer = reply(id, false, {{"error", e.key()}, {"params", e.params()}, {"message", localize_(e)}});
+    answer =
+        reply(id, false, {{"error", e.key()}, {"params", e.params()}, {"message", localize_(e)}});
   } catch (const std::exception& e) {
     // Only the command name and the exception's kind of failure; arguments may hold secrets.
     std::cerr << "Command " << name << " failed unexpectedly: " << e.what() << '\n';

@@ -15,7 +15,8 @@ using Json = nlohmann::json;
 
 class CommandError : public std::runtime_error {
  public:
-  explicit CommandError(Json value) : std::runtime_error("command error"), value_(std::move(value)) {}
+  explicit CommandError(Json value)
+      : std::runtime_error("command error"), value_(std::move(value)) {}
 
   // The bare-string shape.
   static CommandError code(std::string code) { return CommandError(Json(std::move(code))); }

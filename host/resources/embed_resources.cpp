@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     if (!entry.is_regular_file()) continue;
     // Keys are written into a C++ string literal; refuse anything that would need escaping.
     const auto key = fs::relative(entry.path(), dist).generic_string();
-    if (key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-/") !=
+    if (key.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-/") !=
         std::string::npos) {
       std::cerr << "embed_resources: unsupported file name " << key << '\n';
       return 1;

@@ -50,7 +50,8 @@ std::optional<Served> ResourceTable::serve(std::string_view requestPath) const {
   if (!path.empty() && path.front() == '/') path.erase(0, 1);
   if (path.empty()) path = "index.html";
   const EmbeddedResource* found = nullptr;
-  for (const auto& candidate : {path, path + ".html", path + "/index.html", std::string("index.html")}) {
+  for (const auto& candidate :
+       {path, path + ".html", path + "/index.html", std::string("index.html")}) {
     if ((found = find(candidate))) break;
   }
   if (!found) return std::nullopt;
