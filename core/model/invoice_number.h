@@ -1,0 +1,21 @@
+// Running numbers inside an invoice number range (a prefix). The next free number of a prefix
+// never goes below one more than any number already used with it, canceled invoices included,
+// so a number is never issued twice while an invoice carrying it exists.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
+
+namespace tikra::model {
+
+// The digits after `prefix` as a number, or 0 when `number` does not start with the prefix or
+// the rest is empty or not all digits. Capped at 2^53, JavaScript's largest exact integer.
+std::int64_t invoiceSequenceOf(std::string_view number, std::string_view prefix);
+
+// 1 + the highest running number of `prefix` among the stored invoices' `number` members.
+std::int64_t nextFreeInvoiceNumber(const std::vector<nlohmann::ordered_json>& invoices,
+                                   std::string_view prefix);
+
+}  // namespace tikra::model

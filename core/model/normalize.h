@@ -1,0 +1,67 @@
+// Normalisation: the one gate through which a stored or received document becomes a `State`.
+// It never throws for bad content: it repairs what it can, drops records that lack their
+// identity (id, name, a valid project, a valid duration) and counts what it dropped. The steps
+// run in a fixed order because each collection is checked against those kept before it.
+// Numbers are read with JavaScript's numeric conversion ("12" → 12, null → 0, "" → 0, true → 1);
+// an absent member reads as undefined and takes the default. Parse stored text as
+// nlohmann::ordered_json so that invoices and plugin data keep their member order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/model/backup_reminder.h"
+#include "core/model/ids.h"
+#include "core/model/invoice_number.h"
+#include "core/model/logo.h"
+#include "core/model/state.h"
+
+namespace tikra::model {
+
+// How many records of each collection were discarded; 0 where the input had no array.
+struct DroppedCounts {
+  int customers = 0;
+  int projects = 0;
+  int activities = 0;
+  int entries = 0;
+  int invoices = 0;
+  int blockedAreas = 0;
+
+  int total() const;
+  // {customers, projects, activities, entries, invoices, blockedAreas}
+  Json toJson() const;
+  bool operator==(const DroppedCounts&) const = default;
+};
+
+struct NormalizeResult {
+  State state;
+  DroppedCounts dropped;
+  int droppedTotal = 0;
+};
+
+// Texts given to records whose name is blank (`defaults.unnamed*` of the interface language).
+struct DefaultNames {
+  std::string unnamedCustomer = "Unnamed customer";
+  std::string unnamedProject = "Unnamed project";
+  std::string unnamedActivity = "Unnamed activity";
+};
+
+// `raw` may be the document, the document wrapped as {data: document}, or a legacy export that
+// holds it (as an object or JSON text) under `tikranext-v1`, `tikralite-v1` or
+// `project-time-tracker-v1`. Anything that is not an object yields a new empty document.
+// `nowMs` is the time of loading, given to records without `createdAt`.
+NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs,
+                               const DefaultNames& names = DefaultNames{});
+
+// The parts, by the same rules; a null pointer stands for an absent member.
+Company normalizeCompany(const Json* value);
+Settings normalizeSettings(const Json* value);
+std::optional<Budget> normalizeBudget(const Json* value);
+Plugins normalizePlugins(const Json* value);
+std::optional<BlockedArea> normalizeBlockedArea(const Json* value);
+
+bool activityFitsProject(const Activity& activity, std::string_view projectId);
+
+}  // namespace tikra::model

@@ -1,0 +1,27 @@
+// The state document as JSON, member for member as JavaScript would print it.
+// Top-level members and record members come in their fixed order; members a record kept from a
+// newer version follow its known ones. `serializeState` is the text the store writes and the
+// text two documents are compared by, so it must be byte-identical to JSON.stringify of the same
+// document (compact, JavaScript number printing and escaping).
+#pragma once
+
+#include <string>
+
+#include "core/model/state.h"
+
+namespace tikra::model {
+
+Json toJson(const State& state);
+std::string serializeState(const State& state);
+
+Json toJson(const Company& company);
+Json toJson(const Settings& settings);
+Json toJson(const Budget& budget);
+Json toJson(const BlockedArea& area);
+Json toJson(const Customer& customer);
+Json toJson(const Project& project);
+Json toJson(const Activity& activity);
+Json toJson(const Entry& entry);
+Json toJson(const ActiveTimer& timer);
+
+}  // namespace tikra::model

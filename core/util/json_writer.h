@@ -1,0 +1,19 @@
+// Compact JSON text exactly as JavaScript's JSON.stringify prints the same value.
+// Numbers use the JavaScript printing rules (core/util/js.h); integers beyond 2^53 are printed
+// as the double JavaScript would have read; NaN and infinities become null. Object members keep
+// their order, except that array-index keys ("0", "17") come first in ascending order, as in any
+// JavaScript object. Strings escape only what JSON.stringify escapes; invalid UTF-8 bytes are
+// written as U+FFFD so the output is always valid UTF-8.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace tikra {
+
+void appendJsonString(std::string& out, std::string_view text);
+void appendJson(std::string& out, const nlohmann::ordered_json& value);
+std::string toJsonText(const nlohmann::ordered_json& value);
+
+}  // namespace tikra
