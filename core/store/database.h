@@ -1,0 +1,97 @@
+// The program's SQLite database (`tikranext.db`): one state record per workspace, meta records
+// (the workspace registry, the legacy-import marker), plugin files, preferences, and damaged
+// values set aside by the user. Opening sets WAL mode and a busy timeout, so several windows and
+// processes may use one file at once; read-modify-writes run inside `Transaction`s.
+//
+// The schema version lives in PRAGMA user_version. A file made by a newer build, or a file that
+// is not a database, raises StorageIncompatibleError and is never touched; any other failure to
+// open raises StorageUnavailableError. One Database is one connection: one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/sqlite.h"
+
+namespace tikra::store {
+
+struct StateRow {
+  std::int64_t revision = 0;
+  std::string data;
+  std::int64_t updatedAt = 0;
+};
+
+struct MetaRow {
+  std::string data;
+  std::int64_t updatedAt = 0;
+};
+
+struct FileInfo {
+  std::string name;
+  std::int64_t size = 0;
+  std::int64_t updatedAt = 0;
+};
+
+struct FileContent {
+  std::string pluginId;
+  std::string name;
+  std::string text;
+};
+
+struct QuarantinedValue {
+  std::string key;
+  std::string raw;
+  std::int64_t setAsideAt = 0;
+};
+
+class Database {
+ public:
+  static constexpr int kSchemaVersion = 1;
+  static constexpr int kBusyTimeoutMs = 5000;
+
+  explicit Database(const std::filesystem::path& file);
+
+  Connection& connection() { return connection_; }
+  // Changes whenever another connection (of any process) commits to the file.
+  std::int64_t dataVersion();
+
+  std::optional<StateRow> readState(std::string_view recordId);
+  std::optional<std::int64_t> stateRevision(std::string_view recordId);
+  void putState(std::string_view recordId, const StateRow& row);
+  void deleteState(std::string_view recordId);
+
+  std::optional<MetaRow> readMeta(std::string_view id);
+  void putMeta(std::string_view id, const MetaRow& row);
+  void deleteMeta(std::string_view id);
+
+  void putFile(std::string_view recordId, std::string_view pluginId, std::string_view name,
+               std::string_view text, std::int64_t updatedAt);
+  std::optional<std::string> readFile(std::string_view recordId, std::string_view pluginId,
+                                      std::string_view name);
+  std::vector<FileInfo> listFiles(std::string_view recordId, std::string_view pluginId);
+  bool deleteFile(std::string_view recordId, std::string_view pluginId, std::string_view name);
+  void deleteFilesOf(std::string_view recordId);
+  std::vector<FileContent> filesOf(std::string_view recordId);
+
+  std::optional<std::string> readPref(std::string_view key);
+  void putPref(std::string_view key, std::string_view value);
+  void deletePref(std::string_view key);
+  std::vector<std::string> prefKeys(std::string_view prefix);
+
+  void setAside(const QuarantinedValue& value);
+  std::vector<QuarantinedValue> quarantined();
+
+  // Empties the state, meta, files and quarantine tables (preferences are left to the caller).
+  void clearData();
+
+ private:
+  void prepareSchema();
+
+  Connection connection_;
+};
+
+}  // namespace tikra::store

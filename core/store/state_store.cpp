@@ -1,0 +1,582 @@
+#include "core/store/state_store.h"
+
+#include <iostream>
+
+#include "core/model/normalize.h"
+#include "core/model/state_json.h"
+#include "core/store/pref_keys.h"
+#include "core/store/stored_value.h"
+#include "core/util/user_error.h"
+
+namespace tikra::store {
+namespace {
+
+constexpr std::string_view kRegistryId = "workspaces";
+constexpr std::string_view kImportMarkerId = "local-storage-import-v1";
+
+std::int64_t systemNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void logFailure(std::string_view step, const std::exception& e) {
+  std::cerr << step << ' ' << e.what() << '\n';
+}
+
+}  // namespace
+
+StateStore::StateStore(StorageSite& site, StoreHooks hooks)
+    : site_(site), hooks_(std::move(hooks)), hubId_(site.hub().add([this](const Announcement&) {
+        std::lock_guard lock(mutex_);
+        watcherPoked_ = true;
+        watcherWake_.notify_all();
+      })) {}
+
+StateStore::~StateStore() {
+  site_.hub().remove(hubId_);
+  shutdown();
+}
+
+std::int64_t StateStore::now() const {
+  return hooks_.clock ? hooks_.clock() : systemNowMs();
+}
+
+StorageMode StateStore::mode() const {
+  std::lock_guard lock(mutex_);
+  return mode_;
+}
+
+void StateStore::requireInitialized() const {
+  if (mode() == StorageMode::Uninitialized) throw UserError("storage-not-initialized");
+}
+
+bool StateStore::lastWriteFailed() const {
+  std::lock_guard lock(mutex_);
+  return lastWriteFailed_;
+}
+
+std::uint64_t StateStore::persistSequence() const {
+  std::lock_guard lock(mutex_);
+  return persistSequence_;
+}
+
+bool StateStore::dataKeyActive() const {
+  std::lock_guard lock(mutex_);
+  return codec_ != nullptr;
+}
+
+void StateStore::setDataKey(std::shared_ptr<const EnvelopeCodec> codec) {
+  std::lock_guard lock(mutex_);
+  codec_ = std::move(codec);
+}
+
+void StateStore::setWriteObserver(WriteObserver observer) {
+  std::lock_guard lock(mutex_);
+  writeObserver_ = std::move(observer);
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+
+void StateStore::shutdown() {
+  {
+    std::unique_lock lock(mutex_);
+    if (writer_.joinable()) writerIdle_.wait(lock, [&] { return !pending_ && !inFlight_; });
+    stopping_ = true;
+  }
+  writerWake_.notify_all();
+  watcherWake_.notify_all();
+  if (writer_.joinable()) writer_.join();
+  if (watcher_.joinable()) watcher_.join();
+  std::lock_guard databaseLock(databaseMutex_);
+  database_.reset();
+  writerDatabase_.reset();
+  watcherDatabase_.reset();
+  std::lock_guard lock(mutex_);
+  mode_ = StorageMode::Uninitialized;
+  revision_ = 0;
+  snapshotRevision_ = 0;
+  recheck_ = false;
+  watcherPoked_ = false;
+}
+
+void StateStore::startThreads() {
+  std::lock_guard lock(mutex_);
+  stopping_ = false;
+  writer_ = std::thread([this] { writerLoop(); });
+  if (mode_ == StorageMode::Database) watcher_ = std::thread([this] { watcherLoop(); });
+}
+
+InitResult StateStore::initializeStorage(const StoreOptions& options) {
+  shutdown();
+  site_.reopenPreferences();
+  return options.forceLimitedMode ? initializeLimited() : initializeDatabase();
+}
+
+InitResult StateStore::initializeDatabase() {
+  const auto path = site_.databasePath();
+  auto database = std::make_unique<Database>(path);
+  {
+    std::lock_guard lock(databaseMutex_);
+    database_ = std::move(database);
+  }
+  try {
+    auto registry = readRegistry();
+    const auto active =
+        workspace::selectActiveWorkspace(registry, site_.preferences().get(kActiveWorkspaceKey));
+    {
+      std::lock_guard lock(mutex_);
+      registry_ = std::move(registry);
+      activeId_ = active.id;
+    }
+    bool migrated = false;
+    std::int64_t revision = 0;
+    auto state = openActiveRecord(migrated, revision);
+    auto writerDatabase = std::make_unique<Database>(path);
+    auto watcherDatabase = std::make_unique<Database>(path);
+    {
+      std::lock_guard databaseLock(databaseMutex_);
+      writerDatabase_ = std::move(writerDatabase);
+      watcherDatabase_ = std::move(watcherDatabase);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      mode_ = StorageMode::Database;
+      revision_ = revision;
+      snapshot_ = state;
+      snapshotRevision_ = revision;
+      lastWriteFailed_ = false;
+    }
+    startThreads();
+    return {std::move(state), StorageMode::Database, false, migrated,
+            revision,         estimateStorage(path)};
+  } catch (const SqliteError& e) {
+    shutdown();
+    throw StorageUnavailableError(e.what());
+  } catch (...) {
+    shutdown();
+    throw;
+  }
+}
+
+InitResult StateStore::initializeLimited() {
+  auto& preferences = site_.preferences();
+  workspace::Registry registry = workspace::defaultRegistry(now());
+  if (const auto text = preferences.get(kWorkspacesKey)) {
+    const auto value =
+        readStoredValue(*text, nullptr, StoredValuePlace::Preference, kWorkspacesKey);
+    registry = workspace::normalizeRegistry(value, now());
+  }
+  const auto active =
+      workspace::selectActiveWorkspace(registry, preferences.get(kActiveWorkspaceKey));
+  bool fromLegacy = false;
+  auto state = loadFromPreferences(active, fromLegacy).value_or(model::createEmptyState());
+  {
+    std::lock_guard lock(mutex_);
+    registry_ = std::move(registry);
+    activeId_ = active.id;
+    mode_ = StorageMode::Limited;
+    revision_ = 0;
+    snapshot_ = state;
+    snapshotRevision_ = 0;
+    lastWriteFailed_ = false;
+  }
+  startThreads();
+  return {std::move(state), StorageMode::Limited, true, false, 0, std::nullopt};
+}
+
+workspace::Registry StateStore::readRegistry() {
+  const auto row = database_->readMeta(kRegistryId);
+  if (!row) return workspace::defaultRegistry(now());
+  std::shared_ptr<const EnvelopeCodec> codec;
+  {
+    std::lock_guard lock(mutex_);
+    codec = codec_;
+  }
+  const auto value =
+      readStoredValue(row->data, codec.get(), StoredValuePlace::MetaRecord, kRegistryId);
+  return workspace::normalizeRegistry(value, now());
+}
+
+model::State StateStore::decodeState(const std::string& text, StoredValuePlace place,
+                                     std::string_view key) {
+  std::shared_ptr<const EnvelopeCodec> codec;
+  {
+    std::lock_guard lock(mutex_);
+    codec = codec_;
+  }
+  return model::normalizeState(readStoredValue(text, codec.get(), place, key), now()).state;
+}
+
+std::string StateStore::encode(const std::string& plainJson) const {
+  std::shared_ptr<const EnvelopeCodec> codec;
+  {
+    std::lock_guard lock(mutex_);
+    codec = codec_;
+  }
+  return storedText(plainJson, codec.get());
+}
+
+std::string StateStore::recordIdOfActive() const {
+  std::lock_guard lock(mutex_);
+  const auto* active = registry_.find(activeId_);
+  return active ? active->recordId : std::string(workspace::kDefaultRecordId);
+}
+
+model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision) {
+  const auto recordId = recordIdOfActive();
+  if (const auto row = database_->readState(recordId)) {
+    revision = row->revision;
+    return decodeState(row->data, StoredValuePlace::StateRecord, recordId);
+  }
+  revision = 1;
+  return createActiveRecord(migrated);
+}
+
+// The first record of a workspace. Only the default workspace may start from the legacy
+// preference data, and only once (the marker). What this start-up wrote is read back; when it
+// differs, exactly what was written here is removed again — nothing that existed before.
+model::State StateStore::createActiveRecord(bool& migrated) {
+  const auto active = activeWorkspace();
+  const auto& recordId = active.recordId;
+  std::optional<model::State> start;
+  if (active.isDefault() && !database_->readMeta(kImportMarkerId)) {
+    bool fromLegacy = false;
+    start = loadFromPreferences(active, fromLegacy);
+  }
+  const auto state = start ? *start : model::createEmptyState();
+  const auto plain = model::serializeState(state);
+  const auto data = encode(plain);
+  const auto written = now();
+  bool wroteMarker = false;
+  {
+    Transaction transaction(database_->connection());
+    // Another window may have created the record while this one prepared it: theirs stands.
+    if (const auto row = database_->readState(recordId)) {
+      transaction.commit();
+      return decodeState(row->data, StoredValuePlace::StateRecord, recordId);
+    }
+    database_->putState(recordId, {1, data, written});
+    if (active.isDefault() && !database_->readMeta(kImportMarkerId)) {
+      database_->putMeta(kImportMarkerId,
+                         {nlohmann::json{{"completedAt", written}}.dump(), written});
+      wroteMarker = true;
+    }
+    transaction.commit();
+  }
+  migrated = start.has_value();
+
+  const auto back = database_->readState(recordId);
+  std::string backText = back ? back->data : std::string();
+  if (hooks_.alterReadBack) hooks_.alterReadBack(backText);
+  bool same = false;
+  try {
+    same = back && model::serializeState(
+                       decodeState(backText, StoredValuePlace::StateRecord, recordId)) == plain;
+  } catch (const StorageError&) {
+    same = false;
+  }
+  if (same) return state;
+
+  Transaction transaction(database_->connection());
+  if (const auto row = database_->readState(recordId);
+      row && row->revision == 1 && row->data == data) {
+    database_->deleteState(recordId);
+  }
+  if (wroteMarker) database_->deleteMeta(kImportMarkerId);
+  transaction.commit();
+  migrated = false;
+  throw StorageError("storage-verification-failed", "The database migration verification failed");
+}
+
+std::string StateStore::limitedStateKey(const workspace::WorkspaceRecord& record) const {
+  return scopedKey(kStateKey, record.keySuffix());
+}
+
+// The state kept under preference keys: limited mode, and the source of the legacy import.
+std::optional<model::State> StateStore::loadFromPreferences(
+    const workspace::WorkspaceRecord& record, bool& fromLegacy) {
+  auto& preferences = site_.preferences();
+  std::string key = limitedStateKey(record);
+  auto raw = preferences.get(key);
+  if (!raw && record.isDefault()) {
+    for (const auto legacy : kLegacyStateKeys) {
+      raw = preferences.get(legacy);
+      if (!raw) continue;
+      key = std::string(legacy);
+      fromLegacy = true;
+      break;
+    }
+  }
+  if (!raw) return std::nullopt;
+  const auto value = readStoredValue(*raw, nullptr, StoredValuePlace::Preference, key);
+  model::State state;
+  try {
+    state = model::normalizeState(value, now()).state;
+  } catch (const std::exception& e) {
+    logFailure("Stored data could not be loaded:", e);
+    return model::createEmptyState();
+  }
+  if (fromLegacy) {
+    try {
+      preferences.set(kStateKey, model::serializeState(state));
+    } catch (const std::exception& e) {
+      // The legacy value stays where it is; only the copy under the current key is missing.
+      logFailure("Stored data could not be copied:", e);
+    }
+  }
+  return state;
+}
+
+// ---- reading and status ---------------------------------------------------------------------
+
+model::State StateStore::loadCurrentState() const {
+  std::lock_guard lock(mutex_);
+  return snapshot_;
+}
+
+StorageStatus StateStore::storageStatus() const {
+  StorageStatus status;
+  {
+    std::lock_guard lock(mutex_);
+    status.mode = mode_;
+    status.degraded = mode_ == StorageMode::Limited;
+    status.revision = revision_;
+  }
+  if (status.mode == StorageMode::Database) status.estimate = estimateStorage(site_.databasePath());
+  return status;
+}
+
+std::function<void()> StateStore::subscribe(Subscriber subscriber) {
+  std::lock_guard lock(mutex_);
+  const int id = nextSubscriber_++;
+  subscribers_.emplace(id, std::move(subscriber));
+  return [this, id] {
+    std::lock_guard deliveryLock(deliveryMutex_);
+    std::lock_guard subscribersLock(mutex_);
+    subscribers_.erase(id);
+  };
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+std::shared_future<bool> StateStore::persistState(const model::State& state) {
+  model::State copy = state;
+  std::lock_guard lock(mutex_);
+  if (mode_ == StorageMode::Uninitialized) {
+    std::promise<bool> refused;
+    refused.set_value(false);
+    return refused.get_future().share();
+  }
+  ++persistSequence_;
+  if (pending_) {
+    pending_->state = std::move(copy);
+    return pending_->done;
+  }
+  auto promise = std::make_shared<std::promise<bool>>();
+  pending_ = Pending{std::move(copy), promise, promise->get_future().share()};
+  writerWake_.notify_all();
+  return pending_->done;
+}
+
+void StateStore::flushPersistence() {
+  std::unique_lock lock(mutex_);
+  writerIdle_.wait(lock, [&] { return !pending_ && !inFlight_; });
+}
+
+void StateStore::writerLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    writerWake_.wait(lock, [&] { return stopping_ || pending_.has_value(); });
+    if (!pending_) break;
+    Pending job = std::move(*pending_);
+    pending_.reset();
+    inFlight_ = true;
+    lock.unlock();
+
+    if (hooks_.beforeWrite) hooks_.beforeWrite();
+    WriteOutcome outcome;
+    outcome.ok = writeOnce(std::move(job.state), outcome.revision);
+
+    lock.lock();
+    lastWriteFailed_ = !outcome.ok;
+    const auto observer = writeObserver_;
+    lock.unlock();
+    if (observer) observer(outcome);
+    job.promise->set_value(outcome.ok);
+
+    lock.lock();
+    inFlight_ = false;
+    if (!pending_) {
+      writerIdle_.notify_all();
+      if (recheck_) {
+        watcherPoked_ = true;
+        watcherWake_.notify_all();
+      }
+    }
+  }
+}
+
+bool StateStore::writeOnce(model::State&& state, std::int64_t& revision) {
+  try {
+    if (mode() == StorageMode::Limited) {
+      writeLimited(state);
+      std::lock_guard lock(mutex_);
+      snapshot_ = std::move(state);
+      revision = 0;
+      return true;
+    }
+    if (!writeDatabase(state, revision)) return false;
+    {
+      std::lock_guard lock(mutex_);
+      if (revision >= snapshotRevision_) {
+        snapshot_ = std::move(state);
+        snapshotRevision_ = revision;
+      }
+    }
+    site_.hub().announce(hubId_, {recordIdOfActive(), revision});
+    return true;
+  } catch (const std::exception& e) {
+    logFailure("State could not be persisted in the database:", e);
+    return false;
+  }
+}
+
+bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision) {
+  const auto data = encode(model::serializeState(state));
+  const auto recordId = recordIdOfActive();
+  std::int64_t own = 0;
+  {
+    std::lock_guard lock(mutex_);
+    own = revision_;
+  }
+  Transaction transaction(writerDatabase_->connection());
+  const auto stored = writerDatabase_->stateRevision(recordId).value_or(0);
+  revision = std::max(stored + 1, own + 1);
+  writerDatabase_->putState(recordId, {revision, data, now()});
+  transaction.commit();
+  std::lock_guard lock(mutex_);
+  revision_ = std::max(revision_, revision);
+  return true;
+}
+
+void StateStore::writeLimited(const model::State& state) {
+  site_.preferences().set(limitedStateKey(activeWorkspace()), model::serializeState(state));
+}
+
+// ---- other writers --------------------------------------------------------------------------
+
+void StateStore::watcherLoop() {
+  std::int64_t lastVersion = 0;
+  try {
+    lastVersion = watcherDatabase_->dataVersion();
+  } catch (const std::exception& e) {
+    logFailure("Cross-window state could not be loaded:", e);
+  }
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    watcherWake_.wait_for(lock, hooks_.pollInterval, [&] { return stopping_ || watcherPoked_; });
+    if (stopping_) break;
+    const bool poked = watcherPoked_;
+    watcherPoked_ = false;
+    lock.unlock();
+    try {
+      const auto version = watcherDatabase_->dataVersion();
+      if (poked || version != lastVersion) {
+        lastVersion = version;
+        checkForeign();
+      }
+    } catch (const std::exception& e) {
+      logFailure("Cross-window state could not be loaded:", e);
+    }
+    lock.lock();
+  }
+}
+
+// A newer revision of the active workspace is taken only while this store has nothing pending
+// or in flight: a write of ours that is still to come lands above it and wins, and taking the
+// other document now would make this window show something that will not be stored.
+void StateStore::checkForeign() {
+  std::int64_t own = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (mode_ != StorageMode::Database) return;
+    if (pending_ || inFlight_) {
+      recheck_ = true;
+      return;
+    }
+    recheck_ = false;
+    own = revision_;
+  }
+  const auto recordId = recordIdOfActive();
+  const auto stored = watcherDatabase_->stateRevision(recordId);
+  if (!stored || *stored <= own) return;
+  const auto row = watcherDatabase_->readState(recordId);
+  if (!row || row->revision <= own) return;
+  auto state = decodeState(row->data, StoredValuePlace::StateRecord, recordId);
+
+  std::lock_guard deliveryLock(deliveryMutex_);
+  std::vector<Subscriber> subscribers;
+  std::uint64_t sequence = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_ || inFlight_) {
+      recheck_ = true;
+      return;
+    }
+    if (row->revision <= revision_) return;
+    revision_ = row->revision;
+    snapshot_ = state;
+    snapshotRevision_ = row->revision;
+    sequence = persistSequence_;
+    for (const auto& [id, subscriber] : subscribers_) subscribers.push_back(subscriber);
+  }
+  for (const auto& subscriber : subscribers) subscriber({state, row->revision, sequence});
+}
+
+// ---- reset ----------------------------------------------------------------------------------
+
+void StateStore::withDatabase(const std::function<void(Database&)>& fn) {
+  std::lock_guard lock(databaseMutex_);
+  try {
+    if (database_) return fn(*database_);
+    Database database(site_.databasePath());
+    fn(database);
+  } catch (const SqliteError& e) {
+    throw StorageUnavailableError(e.what());
+  }
+}
+
+void StateStore::resetAllStorage() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_) {
+      pending_->promise->set_value(false);
+      pending_.reset();
+    }
+  }
+  flushPersistence();
+  try {
+    withDatabase([](Database& database) {
+      Transaction transaction(database.connection());
+      database.clearData();
+      for (const auto& key : database.prefKeys("")) {
+        if (isProductKey(key)) database.deletePref(key);
+      }
+      transaction.commit();
+    });
+  } catch (const StorageError& e) {
+    // A database that cannot be opened holds nothing this run could clear.
+    logFailure("The database could not be cleared:", e);
+  }
+  removeProductKeys(site_.preferences());
+  removeProductKeys(site_.session());
+  std::error_code ignored;
+  std::filesystem::remove(site_.fallbackPath(), ignored);
+  std::lock_guard lock(mutex_);
+  codec_.reset();
+  registry_ = workspace::defaultRegistry(now());
+  activeId_ = registry_.workspaces.front().id;
+  snapshot_ = model::createEmptyState();
+}
+
+}  // namespace tikra::store
