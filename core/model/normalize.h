@@ -54,6 +54,10 @@ struct DefaultNames {
 // `nowMs` is the time of loading, given to records without `createdAt`.
 NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs,
                                const DefaultNames& names = DefaultNames{});
+// The same, taking the strings and invoices out of a document the caller no longer needs
+// instead of copying them (the load path: parse, then move the parsed value in).
+NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs,
+                               const DefaultNames& names = DefaultNames{});
 
 // The parts, by the same rules; a null pointer stands for an absent member.
 Company normalizeCompany(const Json* value);

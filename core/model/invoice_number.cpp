@@ -1,0 +1,36 @@
+#include "core/model/invoice_number.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tikra::model {
+namespace {
+
+constexpr std::int64_t kMaxExactInteger = 9007199254740992;  // 2^53
+
+}  // namespace
+
+std::int64_t invoiceSequenceOf(std::string_view number, std::string_view prefix) {
+  if (!number.starts_with(prefix)) return 0;
+  const std::string_view digits = number.substr(prefix.size());
+  if (digits.empty()) return 0;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    value = std::min(value * 10 + (c - '0'), kMaxExactInteger);
+  }
+  return value;
+}
+
+std::int64_t nextFreeInvoiceNumber(const std::vector<nlohmann::ordered_json>& invoices,
+                                   std::string_view prefix) {
+  std::int64_t highest = 0;
+  for (const auto& invoice : invoices) {
+    const auto it = invoice.find("number");
+    if (it == invoice.end() || !it->is_string()) continue;
+    highest = std::max(highest, invoiceSequenceOf(it->get_ref<const std::string&>(), prefix));
+  }
+  return std::min(highest + 1, kMaxExactInteger);
+}
+
+}  // namespace tikra::model

@@ -1,0 +1,96 @@
+#include <unordered_map>
+
+#include "core/model/normalize_parts.h"
+#include "core/model/read_fields.h"
+
+namespace tikra::model {
+namespace detail {
+namespace {
+
+// Keys that would reach into an object's prototype in the page that reads the same data.
+bool isValidMapKey(std::string_view key) {
+  return !key.empty() && key != "__proto__" && key != "constructor" && key != "prototype";
+}
+
+// ^[a-z][a-zA-Z0-9_-]{0,63}$
+bool isValidCollectionName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] < 'a' || name[0] > 'z') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return isValidMapKey(name);
+}
+
+bool hasRecordId(const Json& record) {
+  if (!record.is_object()) return false;
+  const auto it = record.find("id");
+  return it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+}
+
+// A later record with the same id replaces the earlier one in the earlier one's place.
+Json takeCollection(Json& records) {
+  Json kept = Json::array();
+  std::unordered_map<std::string, std::size_t> positions;
+  for (auto& record : records) {
+    if (!hasRecordId(record)) continue;
+    const auto& id = record["id"].get_ref<const std::string&>();
+    const auto [it, inserted] = positions.emplace(id, kept.size());
+    if (inserted) {
+      kept.push_back(std::move(record));
+    } else {
+      kept[it->second] = std::move(record);
+    }
+  }
+  return kept;
+}
+
+Json takeCollections(Json& collections) {
+  Json kept = Json::object();
+  for (auto it = collections.begin(); it != collections.end(); ++it) {
+    if (isValidCollectionName(it.key()) && it.value().is_array()) {
+      kept.emplace(it.key(), takeCollection(it.value()));
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+Plugins takePlugins(Json* value) {
+  Plugins plugins;
+  if (value == nullptr || !value->is_object()) return plugins;
+  if (auto it = value->find("enabled"); it != value->end() && it->is_object()) {
+    for (auto member = it->begin(); member != it->end(); ++member) {
+      if (isValidMapKey(member.key()) && member.value().is_boolean()) {
+        plugins.enabled.emplace(member.key(), member.value().get<bool>());
+      }
+    }
+  }
+  if (auto it = value->find("settings"); it != value->end() && it->is_object()) {
+    for (auto member = it->begin(); member != it->end(); ++member) {
+      if (isValidMapKey(member.key()) && member.value().is_object()) {
+        plugins.settings.emplace(member.key(), std::move(member.value()));
+      }
+    }
+  }
+  if (auto it = value->find("data"); it != value->end() && it->is_object()) {
+    for (auto member = it->begin(); member != it->end(); ++member) {
+      if (isValidMapKey(member.key()) && member.value().is_object()) {
+        plugins.data.emplace(member.key(), takeCollections(member.value()));
+      }
+    }
+  }
+  return plugins;
+}
+
+}  // namespace detail
+
+Plugins normalizePlugins(const Json* value) {
+  if (value == nullptr) return detail::takePlugins(nullptr);
+  Json copy = *value;
+  return detail::takePlugins(&copy);
+}
+
+}  // namespace tikra::model

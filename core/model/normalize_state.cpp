@@ -1,0 +1,143 @@
+#include <array>
+
+#include "core/model/normalize_parts.h"
+#include "core/model/read_fields.h"
+
+namespace tikra::model {
+namespace {
+
+using detail::ActivityIndex;
+using detail::IdSet;
+
+constexpr std::array<std::string_view, 3> kLegacyKeys{"tikranext-v1", "tikralite-v1",
+                                                      "project-time-tracker-v1"};
+
+Json* memberOf(Json& object, std::string_view key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// The document inside a backup ({data: document}) or a legacy export, where it may also be
+// stored as JSON text. Anything that does not lead to an object yields null.
+Json unwrap(Json raw) {
+  if (!raw.is_object()) return nullptr;
+  if (Json* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
+    return std::move(*data);
+  }
+  for (std::string_view key : kLegacyKeys) {
+    Json* legacy = memberOf(raw, key);
+    if (legacy == nullptr || legacy->is_null()) continue;
+    if (legacy->is_string()) {
+      Json parsed = Json::parse(legacy->get_ref<const std::string&>(), nullptr, false);
+      return parsed.is_object() ? std::move(parsed) : Json(nullptr);
+    }
+    return legacy->is_object() ? std::move(*legacy) : Json(nullptr);
+  }
+  return raw;
+}
+
+// Runs `take` over the array member `key`; returns how many records it refused (0 when the
+// member is not an array, since then there was nothing to drop).
+template <typename Record, typename Take>
+int takeAll(Json& document, std::string_view key, std::vector<Record>& out, Take take) {
+  Json* records = memberOf(document, key);
+  if (records == nullptr || !records->is_array()) return 0;
+  out.reserve(records->size());
+  for (auto& record : *records) {
+    if (auto kept = take(record)) out.push_back(std::move(*kept));
+  }
+  return static_cast<int>(records->size() - out.size());
+}
+
+template <typename Record>
+IdSet idsOf(const std::vector<Record>& records) {
+  IdSet ids;
+  ids.reserve(records.size());
+  for (const auto& record : records) ids.insert(record.id);
+  return ids;
+}
+
+// The first activity with an id wins, as a lookup by id over the list would find it.
+ActivityIndex indexOf(const std::vector<Activity>& activities) {
+  ActivityIndex index;
+  index.reserve(activities.size());
+  for (const auto& activity : activities) index.emplace(activity.id, &activity);
+  return index;
+}
+
+std::optional<std::string> selectedProject(const Json* stored, const State& state,
+                                           const IdSet& projects) {
+  if (detail::isString(stored) && projects.contains(stored->get_ref<const std::string&>())) {
+    return stored->get<std::string>();
+  }
+  if (state.projects.empty()) return std::nullopt;
+  return state.projects.front().id;
+}
+
+}  // namespace
+
+int DroppedCounts::total() const {
+  return customers + projects + activities + entries + invoices + blockedAreas;
+}
+
+Json DroppedCounts::toJson() const {
+  return Json{{"customers", customers}, {"projects", projects}, {"activities", activities},
+              {"entries", entries},     {"invoices", invoices}, {"blockedAreas", blockedAreas}};
+}
+
+NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs, const DefaultNames& names) {
+  return normalizeState(Json(raw), nowMs, names);
+}
+
+NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs, const DefaultNames& names) {
+  NormalizeResult result;
+  Json document = unwrap(std::move(raw));
+  if (!document.is_object()) return result;
+  State& state = result.state;
+  DroppedCounts& dropped = result.dropped;
+
+  const Json* scope = memberOf(document, "activityScope");
+  state.activityScope = detail::readEnum(scope, parseActivityScope, ActivityScope::Project);
+
+  dropped.customers = takeAll(document, "customers", state.customers, [&](Json& record) {
+    return detail::takeCustomer(record, nowMs, names);
+  });
+  const IdSet customerIds = idsOf(state.customers);
+
+  dropped.projects = takeAll(document, "projects", state.projects, [&](Json& record) {
+    return detail::takeProject(record, customerIds, nowMs, names);
+  });
+  const IdSet projectIds = idsOf(state.projects);
+
+  dropped.activities = takeAll(document, "activities", state.activities, [&](Json& record) {
+    return detail::takeActivity(record, projectIds, nowMs, names);
+  });
+  const ActivityIndex activities = indexOf(state.activities);
+
+  dropped.entries = takeAll(document, "entries", state.entries, [&](Json& record) {
+    return detail::takeEntry(record, projectIds, activities);
+  });
+
+  dropped.invoices = takeAll(document, "invoices", state.invoices,
+                             [](Json& record) { return detail::takeInvoice(record); });
+
+  state.company = detail::takeCompany(memberOf(document, "company"));
+  state.company.nextInvoiceNumber =
+      std::max(state.company.nextInvoiceNumber,
+               nextFreeInvoiceNumber(state.invoices, state.company.invoiceNumberPrefix));
+
+  state.settings = detail::takeSettings(memberOf(document, "settings"));
+  state.plugins = detail::takePlugins(memberOf(document, "plugins"));
+  dropped.blockedAreas = takeAll(document, "blockedAreas", state.blockedAreas,
+                                 [](Json& record) { return detail::takeBlockedArea(&record); });
+
+  state.selectedProjectId =
+      selectedProject(memberOf(document, "selectedProjectId"), state, projectIds);
+  state.activeTimer =
+      detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
+
+  result.droppedTotal = dropped.total();
+  return result;
+}
+
+}  // namespace tikra::model
