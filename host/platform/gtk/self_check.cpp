@@ -13,7 +13,7 @@ struct SelfCheck::State {
   std::filesystem::path folder;
   Finish finish;
   gint64 startedAt = g_get_monotonic_time();
-  bool ready = false;
+  bool passed = false;
   bool stopped = false;
 };
 
@@ -25,13 +25,23 @@ using Json = nlohmann::json;
 constexpr guint kPollMs = 200;
 constexpr gint64 kGiveUpUs = 30 * G_USEC_PER_SEC;
 
-constexpr const char* kReadyScript = "document.documentElement.classList.contains('app-ready')";
-constexpr const char* kReportScript = R"(JSON.stringify({
-  href: location.href,
-  secureContext: window.isSecureContext,
-  ready: document.documentElement.classList.contains('app-ready'),
-  appVersion: document.querySelector('[data-app-version]')?.textContent?.trim() ?? null,
-}))";
+// `settling` is true while a finite animation runs (the splash fading out), so the snapshot
+// shows the view people will see rather than a frame of the transition.
+// The version element carries the version the host answered as its attribute value; the text
+// around it is a label for people, so the text counts only when the attribute is empty.
+constexpr const char* kReportScript = R"(JSON.stringify((() => {
+  const version = document.querySelector('[data-app-version]');
+  return {
+    href: location.href,
+    secureContext: window.isSecureContext,
+    ready: document.documentElement.classList.contains('app-ready'),
+    appVersion: version
+      ? version.getAttribute('data-app-version') || version.textContent.trim()
+      : null,
+    settling: document.getAnimations().some((a) => a.playState === 'running' &&
+      Number.isFinite(a.effect?.getComputedTiming().endTime)),
+  };
+})()))";
 
 // Async callbacks own one reference to the state, so a late callback never touches freed memory.
 using Ref = std::shared_ptr<State>;
@@ -43,26 +53,37 @@ Ref take(gpointer data) {
   return *held;
 }
 
-// The value of a finished evaluation, or null with the reason logged.
-JSCValue* evaluated(GObject* view, GAsyncResult* result, std::string* problem) {
+// What the page reports, or {ready: false, error} when it cannot answer (not loaded yet).
+Json reportOf(GObject* view, GAsyncResult* result) {
   GError* error = nullptr;
   JSCValue* value =
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (error) {
-    *problem = error->message;
-    g_error_free(error);
+  Json report;
+  if (value) {
+    char* text = jsc_value_to_string(value);
+    report = Json::parse(text, nullptr, false);
+    g_free(text);
+    g_object_unref(value);
   }
-  return value;
+  if (!report.is_object()) {
+    report = Json{{"ready", false}, {"error", error ? error->message : "no report from the page"}};
+  }
+  if (error) g_error_free(error);
+  return report;
 }
 
-void evaluate(const Ref& state, const char* script, GAsyncReadyCallback done) {
-  webkit_web_view_evaluate_javascript(state->view, script, -1, nullptr, nullptr, nullptr, done,
-                                      hold(state));
+bool settled(const Json& report) {
+  return report.value("ready", false) && report.contains("appVersion") &&
+         report["appVersion"].is_string() && !report.value("settling", true);
 }
 
-void end(const Ref& state, int exitCode) {
-  state->stopped = true;
-  state->finish(exitCode);
+bool writeReport(const State& state, const Json& report) {
+  std::error_code ignored;
+  std::filesystem::create_directories(state.folder, ignored);
+  std::ofstream out(state.folder / "report.json", std::ios::binary | std::ios::trunc);
+  out << report.dump(2) << '\n';
+  out.close();
+  return out.good();
 }
 
 void onSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
@@ -81,38 +102,16 @@ void onSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
     std::cerr << "tikranext: self-check snapshot failed: " << error->message << '\n';
     g_error_free(error);
   }
-  end(state, state->ready && saved ? 0 : 1);
+  state->stopped = true;
+  state->finish(state->passed && saved ? 0 : 1);
 }
 
-bool writeReport(const State& state, const Json& report) {
-  std::error_code ignored;
-  std::filesystem::create_directories(state.folder, ignored);
-  std::ofstream out(state.folder / "report.json", std::ios::binary | std::ios::trunc);
-  out << report.dump(2) << '\n';
-  out.close();
-  return out.good();
-}
-
-void onReport(GObject* view, GAsyncResult* result, gpointer data) {
-  const Ref state = take(data);
-  if (state->stopped) return;
-  std::string problem;
-  Json report;
-  if (JSCValue* value = evaluated(view, result, &problem)) {
-    char* text = jsc_value_to_string(value);
-    report = Json::parse(text, nullptr, false);
-    g_free(text);
-    g_object_unref(value);
-  }
-  if (!report.is_object()) {
-    report =
-        Json{{"ready", false}, {"error", problem.empty() ? "no report from the page" : problem}};
-  }
-  report["ready"] = state->ready && report.value("ready", false);
-  state->ready = report["ready"].get<bool>();
+void conclude(const Ref& state, Json report) {
+  report.erase("settling");
+  state->passed = report.value("ready", false);
   if (!writeReport(*state, report)) {
     std::cerr << "tikranext: self-check report could not be written to " << state->folder << '\n';
-    state->ready = false;
+    state->passed = false;
   }
   webkit_web_view_get_snapshot(state->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, hold(state));
@@ -120,17 +119,12 @@ void onReport(GObject* view, GAsyncResult* result, gpointer data) {
 
 void poll(const Ref& state);
 
-void onReadiness(GObject* view, GAsyncResult* result, gpointer data) {
+void onPolled(GObject* view, GAsyncResult* result, gpointer data) {
   const Ref state = take(data);
   if (state->stopped) return;
-  std::string problem;
-  if (JSCValue* value = evaluated(view, result, &problem)) {
-    state->ready = jsc_value_to_boolean(value);
-    g_object_unref(value);
-  }
-  const bool gaveUp = g_get_monotonic_time() - state->startedAt >= kGiveUpUs;
-  if (state->ready || gaveUp) {
-    evaluate(state, kReportScript, onReport);
+  const Json report = reportOf(view, result);
+  if (settled(report) || g_get_monotonic_time() - state->startedAt >= kGiveUpUs) {
+    conclude(state, report);
     return;
   }
   g_timeout_add_full(
@@ -144,7 +138,8 @@ void onReadiness(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void poll(const Ref& state) {
-  evaluate(state, kReadyScript, onReadiness);
+  webkit_web_view_evaluate_javascript(state->view, kReportScript, -1, nullptr, nullptr, nullptr,
+                                      onPolled, hold(state));
 }
 
 }  // namespace

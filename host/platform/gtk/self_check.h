@@ -1,9 +1,10 @@
 // --self-check: proves the window works end to end without a person watching.
-// Polls the page every 200 ms until <html> carries the class `app-ready` (the UI sets it after
-// its first bridge round trip), for at most 30 s. Then writes FOLDER/report.json
-// ({href, secureContext, ready, appVersion}) and a snapshot of the web view to
-// FOLDER/screenshot.png, and calls `finish` with exit code 0 — or 1 when the page never got
-// ready or a file could not be written (the report is written in any case).
+// Every 200 ms asks the page for {href, secureContext, ready, appVersion}: `ready` is the class
+// `app-ready` on <html> (the UI is on screen), `appVersion` the version the UI got back from the
+// host and shows in its `[data-app-version]` element. Once both are there, or after 30 s, writes
+// the last answer to FOLDER/report.json and a snapshot of the web view to FOLDER/screenshot.png
+// and calls `finish` with exit code 0 — or 1 when the page never got ready or a file could not
+// be written (the report is written in any case).
 // Destroying the object stops it: nothing is written or reported afterwards.
 #pragma once
 
