@@ -2,7 +2,8 @@
 
 namespace tikra::platform::gtk {
 
-GtkWindowOps::GtkWindowOps(GtkWindow* window) : window_(window), picker_(window) {
+GtkWindowOps::GtkWindowOps(GtkWindow* window, std::function<void()> closeWindow)
+    : window_(window), closeWindow_(std::move(closeWindow)), picker_(window) {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onStateChanged), this);
 }
 
@@ -25,7 +26,7 @@ void GtkWindowOps::setFullscreen(bool fullscreen) {
 }
 
 void GtkWindowOps::close() {
-  gtk_window_close(window_);
+  closeWindow_();
 }
 
 }  // namespace tikra::platform::gtk

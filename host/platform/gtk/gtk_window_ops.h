@@ -1,11 +1,13 @@
 // WindowOps for the main GTK window. Fullscreen state is tracked from the window's state
-// events, so isFullscreen() answers what the window manager actually did. close() asks the
-// window to close exactly like its close button does.
+// events, so isFullscreen() answers what the window manager actually did. close() ends the
+// window's run through `closeWindow`, the same way its close button does; it does not go
+// through a delete event, which GTK drops while a modal folder picker holds the grab.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <functional>
 
 #include "host/platform/gtk/folder_picker.h"
 #include "host/platform/window_ops.h"
@@ -15,7 +17,7 @@ namespace tikra::platform::gtk {
 class GtkWindowOps final : public WindowOps {
  public:
   // `window` must outlive this object.
-  explicit GtkWindowOps(GtkWindow* window);
+  GtkWindowOps(GtkWindow* window, std::function<void()> closeWindow);
   ~GtkWindowOps() override;
 
   bool isFullscreen() override { return fullscreen_.load(); }
@@ -32,6 +34,7 @@ class GtkWindowOps final : public WindowOps {
   static gboolean onStateChanged(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
   GtkWindow* const window_;
+  std::function<void()> closeWindow_;
   std::atomic<bool> fullscreen_{false};
   FolderPicker picker_;
 };

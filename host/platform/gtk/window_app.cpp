@@ -23,8 +23,12 @@ using namespace tikra::platform::gtk;
 
 // Closing the window (its close button, or the page asking) ends the main loop; the widgets stay
 // alive until everything that refers to them has been stopped.
-gboolean endOnClose(GtkWidget*, GdkEvent*, gpointer) {
+void endRun() {
   gtk_main_quit();
+}
+
+gboolean endOnClose(GtkWidget*, GdkEvent*, gpointer) {
+  endRun();
   return TRUE;
 }
 
@@ -77,7 +81,7 @@ int runWindowApp(const app::AppContext& context) {
 
   int exitCode = 0;
   {
-    GtkWindowOps ops(window);
+    GtkWindowOps ops(window, endRun);
     exitCode = runUntilClosed(context, window, view, ops);
     gtk_widget_destroy(GTK_WIDGET(window));
   }
