@@ -37,7 +37,8 @@ gboolean endOnClose(GtkWidget*, GdkEvent*, gpointer) {
 int runUntilClosed(const app::AppContext& context, GtkWindow* window, WebKitWebView* view,
                    GtkWindowOps& ops) {
   const auto& definition = context.config.windows.front();
-  int exitCode = 0;
+  // A self-check that the window's closing cut short has failed.
+  int exitCode = context.options.selfCheckDir ? 1 : 0;
   bridge::Dispatcher dispatcher(postToMainLoop);
   context.registerCommands(dispatcher, "window");
   PageBridge pageBridge(view, dispatcher, context.events, &ops);
