@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "core/store/tracker.h"
+#include "core/tests/helpers/store_fixture.h"
+#include "core/util/user_error.h"
+#include "core/workspace/workspaces.h"
+
+namespace tikra::store {
+namespace {
+
+using testing::TempFolder;
+
+model::Json backupDocument() {
+  return {
+      {"company", {{"name", "Backup Company"}}},
+      {"settings", {{"idleNudgeMinutes", 99}}},
+      {"projects", {{{"id", "p1"}, {"name", "Project"}}}},
+      {"entries",
+       {{{"id", "e1"}, {"projectId", "p1"}, {"startTime", 1000}, {"durationMs", 60000}},
+        {{"id", "e2"}, {"projectId", "missing"}, {"startTime", 1000}, {"durationMs", 60000}}}},
+      {"plugins",
+       {{"enabled", {{"tikranext.notes", false}}},
+        {"settings", {{"tikranext.mail", {{"host", "backup"}, {"deviceSecrets", {{"pw", "x"}}}}}}},
+        {"data", {{"tikranext.notes", {{"notes", {{{"id", "n1"}}}}}}}}}},
+  };
+}
+
+class TrackerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tracker_ = std::make_unique<Tracker>(store_, store_.initializeStorage().state);
+    tracker_->change([](model::State& state) {
+      state.company.name = "Current Company";
+      state.settings.idleNudgeMinutes = 5;
+      state.plugins.enabled["tikranext.notes"] = true;
+      state.plugins.settings["tikranext.mail"] = {{"host", "current"}};
+    });
+  }
+
+  TempFolder folder_;
+  StorageSite site_{folder_.path()};
+  StateStore store_{site_};
+  std::unique_ptr<Tracker> tracker_;
+};
+
+TEST_F(TrackerTest, ReplaceWorkDataKeepsCompanySettingsAndSwitchesAndTakesTheBackupsEntries) {
+  const auto result = tracker_->replaceWorkData(backupDocument());
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.dropped.entries, 1);
+  EXPECT_EQ(result.droppedTotal, 1);
+  const auto state = tracker_->state();
+  EXPECT_EQ(state.company.name, "Current Company");
+  EXPECT_EQ(state.settings.idleNudgeMinutes, 5);
+  EXPECT_EQ(state.plugins.enabled["tikranext.notes"], true);
+  EXPECT_EQ(state.plugins.settings["tikranext.mail"]["host"], "current");
+  ASSERT_EQ(state.entries.size(), 1u);
+  EXPECT_EQ(state.entries[0].id, "e1");
+  EXPECT_EQ(state.plugins.data["tikranext.notes"]["notes"][0]["id"], "n1");
+  EXPECT_EQ(testing::storedDocument(folder_.path()), model::serializeState(state));
+}
+
+TEST_F(TrackerTest, ReplaceStateTakesEverythingButDeviceSecretsWhileUnencrypted) {
+  tracker_->replaceState(backupDocument());
+  const auto state = tracker_->state();
+  EXPECT_EQ(state.company.name, "Backup Company");
+  EXPECT_EQ(state.settings.idleNudgeMinutes, 99);
+  EXPECT_EQ(state.plugins.settings["tikranext.mail"]["host"], "backup");
+  EXPECT_FALSE(state.plugins.settings["tikranext.mail"].contains("deviceSecrets"));
+}
+
+TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
+  {
+    Database database(folder_.path() / "tikranext.db");
+    database.connection().exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON state BEGIN SELECT RAISE(ABORT, 'full'); END");
+  }
+  std::vector<StateChange> heard;
+  std::mutex mutex;
+  tracker_->setChangeListener([&](const StateChange& change) {
+    std::lock_guard lock(mutex);
+    heard.push_back(change);
+  });
+  try {
+    tracker_->replaceState(backupDocument());
+    FAIL() << "a failed write was not reported";
+  } catch (const UserError& e) {
+    EXPECT_EQ(e.key(), "persistFailed");
+  }
+  EXPECT_TRUE(tracker_->persistFailed());
+  EXPECT_EQ(tracker_->state().company.name, "Backup Company");
+  {
+    Database database(folder_.path() / "tikranext.db");
+    database.connection().exec("DROP TRIGGER refuse");
+  }
+  tracker_->change([](model::State& state) { state.company.name = "retried"; }, {"company"});
+  tracker_->flushPersistence();
+  EXPECT_FALSE(tracker_->persistFailed());
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_TRUE(heard[0].persistFailed);
+  EXPECT_FALSE(heard[1].persistFailed);
+  EXPECT_EQ(heard[1].changed, std::vector<std::string>{"company"});
+  EXPECT_EQ(heard[1].workspaceId, "ws_default");
+  EXPECT_EQ(heard[1].revision, testing::storedRow(folder_.path())->revision);
+}
+
+TEST_F(TrackerTest, ClearAllWithOneWorkspaceWipesStorageFirst) {
+  site_.preferences().set("tikranext-theme", "dark");
+  store_.writeFile("p", "f", "x");
+  tracker_->clearAll();
+  EXPECT_FALSE(site_.preferences().get("tikranext-theme"));
+  EXPECT_TRUE(store_.collectFiles().empty());
+  EXPECT_EQ(tracker_->state().company.name, "");
+  EXPECT_EQ(testing::storedDocument(folder_.path()),
+            model::serializeState(model::createEmptyState()));
+
+  workspace::createWorkspace(store_, testing::request("self_managed", "second"));
+  site_.preferences().set("tikranext-theme", "dark");
+  tracker_->clearAll();
+  EXPECT_EQ(site_.preferences().get("tikranext-theme"), "dark");
+}
+
+}  // namespace
+}  // namespace tikra::store
