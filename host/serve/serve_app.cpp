@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 
 #include "host/bridge/executors.h"
@@ -18,7 +17,7 @@ namespace {
 
 int stopPipe[2] = {-1, -1};
 
-extern "C" void onStopSignal(int) {
+void onStopSignal(int) {
   const char byte = 1;
   // Nothing useful can be done about a full pipe: one byte is already waiting then.
   [[maybe_unused]] const auto written = write(stopPipe[1], &byte, 1);
@@ -48,20 +47,18 @@ void waitForStopSignal() {
 int runServeApp(const app::AppContext& context) {
   installStopHandlers();
   // There is no GUI main loop here; commands meant for it run one at a time on their own queue.
-  // It is drained before the dispatcher goes, because its tasks run the dispatcher's handlers.
-  auto uiQueue = std::make_unique<bridge::SerialQueue>();
-  bridge::Dispatcher dispatcher(
-      [queue = uiQueue.get()](bridge::Task task) { queue->post(std::move(task)); });
+  bridge::SerialQueue* uiQueue = nullptr;
+  bridge::Dispatcher dispatcher([&uiQueue](bridge::Task task) { uiQueue->post(std::move(task)); });
+  // Declared after the dispatcher, so its tasks are drained while the handlers they run exist.
+  bridge::SerialQueue ui;
+  uiQueue = &ui;
   context.registerCommands(dispatcher, "serve");
-  {
-    ServeServer server(dispatcher, resources::embeddedResources(), context.bootPreferences,
-                       *context.events);
-    server.start();
-    std::cout << "TikraNext serves on " << server.address() << std::endl;
-    waitForStopSignal();
-    server.stop();
-  }
-  uiQueue.reset();
+  // Declared last, so it stops first: nothing is dispatched once the queues start draining.
+  ServeServer server(dispatcher, resources::embeddedResources(), context.bootPreferences,
+                     *context.events);
+  server.start();
+  std::cout << "TikraNext serves on " << server.address() << std::endl;
+  waitForStopSignal();
   return 0;
 }
 

@@ -260,8 +260,9 @@ void ServeServer::invoke(const Request& request, Response& response,
     return refuse(response, {400, "badRequest", "the request body must be application/json"});
   }
   const auto session = findSession(request.get_param_value("session"));
-  if (!session)
+  if (!session) {
     return refuse(response, {404, "unknownSession", "no open event stream has this session"});
+  }
   const auto parsed = parseRequest(body);
   if (!parsed) return refuse(response, {400, "badRequest", "the request body is not valid JSON"});
   try {
