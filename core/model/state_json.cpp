@@ -1,5 +1,6 @@
 #include "core/model/state_json.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/util/json_writer.h"
@@ -130,10 +131,28 @@ void optionalInteger(Sink& sink, const std::optional<std::int64_t>& value) {
   }
 }
 
+// Members kept from a newer version follow the known ones, except array-index keys, which a
+// JavaScript object always lists first; both halves are needed to match JSON.stringify.
+template <typename Sink>
+void leadingExtraMembers(Sink& sink, const Json& extra) {
+  if (!extra.is_object()) return;
+  std::vector<std::pair<std::uint32_t, Json::const_iterator>> indexKeys;
+  for (auto it = extra.begin(); it != extra.end(); ++it) {
+    if (const auto index = arrayIndexOf(it.key())) indexKeys.emplace_back(*index, it);
+  }
+  std::sort(indexKeys.begin(), indexKeys.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [index, it] : indexKeys) {
+    sink.key(it.key());
+    sink.json(it.value());
+  }
+}
+
 template <typename Sink>
 void extraMembers(Sink& sink, const Json& extra) {
   if (!extra.is_object()) return;
   for (auto it = extra.begin(); it != extra.end(); ++it) {
+    if (arrayIndexOf(it.key())) continue;
     sink.key(it.key());
     sink.json(it.value());
   }
@@ -154,6 +173,7 @@ void emit(Sink& sink, const Budget& budget) {
 template <typename Sink>
 void emit(Sink& sink, const Customer& customer) {
   sink.beginObject();
+  leadingExtraMembers(sink, customer.extra);
   sink.key("id");
   sink.string(customer.id);
   sink.key("name");
@@ -177,6 +197,7 @@ void emit(Sink& sink, const Customer& customer) {
 template <typename Sink>
 void emit(Sink& sink, const Project& project) {
   sink.beginObject();
+  leadingExtraMembers(sink, project.extra);
   sink.key("id");
   sink.string(project.id);
   sink.key("name");
@@ -216,6 +237,7 @@ void emit(Sink& sink, const Project& project) {
 template <typename Sink>
 void emit(Sink& sink, const Activity& activity) {
   sink.beginObject();
+  leadingExtraMembers(sink, activity.extra);
   sink.key("id");
   sink.string(activity.id);
   sink.key("projectId");
@@ -247,6 +269,7 @@ void emit(Sink& sink, const Activity& activity) {
 template <typename Sink>
 void emit(Sink& sink, const Entry& entry) {
   sink.beginObject();
+  leadingExtraMembers(sink, entry.extra);
   sink.key("id");
   sink.string(entry.id);
   sink.key("projectId");
@@ -288,6 +311,7 @@ void emit(Sink& sink, const Entry& entry) {
 template <typename Sink>
 void emit(Sink& sink, const ActiveTimer& timer) {
   sink.beginObject();
+  leadingExtraMembers(sink, timer.extra);
   sink.key("projectId");
   sink.string(timer.projectId);
   sink.key("activityId");
@@ -319,6 +343,7 @@ void emit(Sink& sink, const Repeat& repeat) {
 template <typename Sink>
 void emit(Sink& sink, const BlockedArea& area) {
   sink.beginObject();
+  leadingExtraMembers(sink, area.extra);
   sink.key("id");
   sink.string(area.id);
   sink.key("startTime");
@@ -346,6 +371,7 @@ void emit(Sink& sink, const BlockedArea& area) {
 template <typename Sink>
 void emit(Sink& sink, const Company& company) {
   sink.beginObject();
+  leadingExtraMembers(sink, company.extra);
   const auto text = [&](std::string_view name, const std::string& value) {
     sink.key(name);
     sink.string(value);
@@ -395,6 +421,7 @@ void emit(Sink& sink, const LiveHelp& help) {
 template <typename Sink>
 void emit(Sink& sink, const Settings& settings) {
   sink.beginObject();
+  leadingExtraMembers(sink, settings.extra);
   const auto flag = [&](std::string_view name, bool value) {
     sink.key(name);
     sink.boolean(value);

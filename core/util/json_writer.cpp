@@ -85,19 +85,6 @@ void appendInteger(std::string& out, double value) {
   }
 }
 
-// JavaScript lists integer-like keys below 2^32 - 1 first, in numeric order.
-std::optional<std::uint32_t> arrayIndexOf(const std::string& key) {
-  if (key.empty() || key.size() > 10) return std::nullopt;
-  if (key.size() > 1 && key[0] == '0') return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : key) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value >= 4294967295u) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
 void appendMember(std::string& out, bool& first, const std::string& key, const Json& value) {
   if (!first) out.push_back(',');
   first = false;
@@ -197,6 +184,18 @@ void appendJson(std::string& out, const Json& value) {
       out += "null";
       return;
   }
+}
+
+std::optional<std::uint32_t> arrayIndexOf(std::string_view key) {
+  if (key.empty() || key.size() > 10) return std::nullopt;
+  if (key.size() > 1 && key[0] == '0') return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value >= 4294967295u) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
 }
 
 std::string toJsonText(const Json& value) {

@@ -6,7 +6,9 @@
 // written as U+FFFD so the output is always valid UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +17,9 @@ namespace tikra {
 void appendJsonString(std::string& out, std::string_view text);
 void appendJson(std::string& out, const nlohmann::ordered_json& value);
 std::string toJsonText(const nlohmann::ordered_json& value);
+
+// The index of an array-index key ("0", "17"; below 2^32 - 1, no leading zeros), which
+// JavaScript lists before all other keys of an object; nullopt for any other key.
+std::optional<std::uint32_t> arrayIndexOf(std::string_view key);
 
 }  // namespace tikra
