@@ -51,7 +51,7 @@ int runUntilClosed(const app::AppContext& context, GtkWindow* window, WebKitWebV
   if (context.options.selfCheckDir) {
     selfCheck.emplace(view, *context.options.selfCheckDir, [&exitCode](int code) {
       exitCode = code;
-      gtk_main_quit();
+      endRun();
     });
   }
   gtk_main();
@@ -69,8 +69,11 @@ int runUntilClosed(const app::AppContext& context, GtkWindow* window, WebKitWebV
 
 int runWindowApp(const app::AppContext& context) {
   if (context.config.windows.empty()) throw std::runtime_error("Fensterkonfiguration fehlt");
-  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("no display can be opened");
+  // GTK would take the program name from argv, which it is not given; window managers group and
+  // label windows by it.
+  g_set_prgname("tikranext");
   g_set_application_name(context.config.name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("no display can be opened");
 
   const auto webContext = createWebContext(context.folders);
   registerAppScheme(webContext.get(), context.bootPreferences);
