@@ -37,10 +37,10 @@ CREATE TABLE IF NOT EXISTS quarantine (
 ) STRICT;
 )sql";
 
-// A file that is not a database (or is encrypted by something else) only shows itself on the
-// first read; these codes mean "this build cannot read it", not "try again".
+// A file that is not a database only shows itself on the first read. It means "this build
+// cannot read it", not "try again"; a damaged database is a different failure.
 bool isUnreadableFile(int code) {
-  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+  return code == SQLITE_NOTADB;
 }
 
 std::int64_t userVersion(Connection& connection) {

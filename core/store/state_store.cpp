@@ -103,7 +103,7 @@ void StateStore::startThreads() {
   std::lock_guard lock(mutex_);
   stopping_ = false;
   writer_ = std::thread([this] { writerLoop(); });
-  if (mode_ == StorageMode::Database) watcher_ = std::thread([this] { watcherLoop(); });
+  watcher_ = std::thread([this] { watcherLoop(); });
 }
 
 InitResult StateStore::initializeStorage(const StoreOptions& options) {
@@ -170,8 +170,10 @@ InitResult StateStore::initializeLimited() {
       workspace::selectActiveWorkspace(registry, preferences.get(kActiveWorkspaceKey));
   bool fromLegacy = false;
   auto state = loadFromPreferences(active, fromLegacy).value_or(model::createEmptyState());
+  auto text = preferences.get(limitedStateKey(active)).value_or("");
   {
     std::lock_guard lock(mutex_);
+    limitedText_ = std::move(text);
     registry_ = std::move(registry);
     activeId_ = active.id;
     mode_ = StorageMode::Limited;
@@ -420,9 +422,12 @@ bool StateStore::writeOnce(model::State&& state, std::int64_t& revision) {
   try {
     if (mode() == StorageMode::Limited) {
       writeLimited(state);
-      std::lock_guard lock(mutex_);
-      snapshot_ = std::move(state);
+      {
+        std::lock_guard lock(mutex_);
+        snapshot_ = std::move(state);
+      }
       revision = 0;
+      site_.hub().announce(hubId_, {recordIdOfActive(), 0});
       return true;
     }
     if (!writeDatabase(state, revision)) return false;
@@ -460,15 +465,19 @@ bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision
 }
 
 void StateStore::writeLimited(const model::State& state) {
-  site_.preferences().set(limitedStateKey(activeWorkspace()), model::serializeState(state));
+  auto text = model::serializeState(state);
+  site_.preferences().set(limitedStateKey(activeWorkspace()), text);
+  std::lock_guard lock(mutex_);
+  limitedText_ = std::move(text);
 }
 
 // ---- other writers --------------------------------------------------------------------------
 
 void StateStore::watcherLoop() {
   std::int64_t lastVersion = 0;
+  const bool limited = mode() == StorageMode::Limited;
   try {
-    lastVersion = watcherDatabase_->dataVersion();
+    if (!limited) lastVersion = watcherDatabase_->dataVersion();
   } catch (const std::exception& e) {
     logFailure("Cross-window state could not be loaded:", e);
   }
@@ -480,8 +489,9 @@ void StateStore::watcherLoop() {
     watcherPoked_ = false;
     lock.unlock();
     try {
-      const auto version = watcherDatabase_->dataVersion();
-      if (poked || version != lastVersion) {
+      // The limited-mode key has no version to watch; reading it is what tells.
+      const auto version = limited ? lastVersion : watcherDatabase_->dataVersion();
+      if (limited || poked || version != lastVersion) {
         lastVersion = version;
         checkForeign();
       }
@@ -492,28 +502,55 @@ void StateStore::watcherLoop() {
   }
 }
 
-// A newer revision of the active workspace is taken only while this store has nothing pending
-// or in flight: a write of ours that is still to come lands above it and wins, and taking the
-// other document now would make this window show something that will not be stored.
+// Another window's document is taken only while this store has nothing pending or in flight: a
+// write of ours that is still to come lands above it and wins, and taking the other document
+// now would make this window show something that will not be stored.
 void StateStore::checkForeign() {
+  StorageMode mode = StorageMode::Uninitialized;
   std::int64_t own = 0;
+  std::string ownText;
   {
     std::lock_guard lock(mutex_);
-    if (mode_ != StorageMode::Database) return;
+    mode = mode_;
+    if (mode == StorageMode::Uninitialized) return;
     if (pending_ || inFlight_) {
       recheck_ = true;
       return;
     }
     recheck_ = false;
     own = revision_;
+    ownText = limitedText_;
   }
+  auto candidate = mode == StorageMode::Database ? readNewerRecord(own) : readChangedKey(ownText);
+  if (candidate) deliverForeign(*candidate);
+}
+
+std::optional<StateStore::Candidate> StateStore::readNewerRecord(std::int64_t own) {
   const auto recordId = recordIdOfActive();
   const auto stored = watcherDatabase_->stateRevision(recordId);
-  if (!stored || *stored <= own) return;
+  if (!stored || *stored <= own) return std::nullopt;
   const auto row = watcherDatabase_->readState(recordId);
-  if (!row || row->revision <= own) return;
-  auto state = decodeState(row->data, StoredValuePlace::StateRecord, recordId);
+  if (!row || row->revision <= own) return std::nullopt;
+  return Candidate{
+      decodeState(row->data, StoredValuePlace::StateRecord, recordId), row->revision, {}};
+}
 
+std::optional<StateStore::Candidate> StateStore::readChangedKey(const std::string& ownText) {
+  const auto key = limitedStateKey(activeWorkspace());
+  auto text = site_.preferences().get(key);
+  if (!text || *text == ownText) return std::nullopt;
+  try {
+    const auto value = readStoredValue(*text, nullptr, StoredValuePlace::Preference, key);
+    return Candidate{model::normalizeState(value, now()).state, 0, std::move(*text)};
+  } catch (const StorageError&) {
+    // Seen once is enough: the next start reports the damage.
+    std::lock_guard lock(mutex_);
+    limitedText_ = std::move(*text);
+    throw;
+  }
+}
+
+void StateStore::deliverForeign(const Candidate& candidate) {
   std::lock_guard deliveryLock(deliveryMutex_);
   std::vector<Subscriber> subscribers;
   std::uint64_t sequence = 0;
@@ -523,14 +560,18 @@ void StateStore::checkForeign() {
       recheck_ = true;
       return;
     }
-    if (row->revision <= revision_) return;
-    revision_ = row->revision;
-    snapshot_ = state;
-    snapshotRevision_ = row->revision;
+    if (mode_ == StorageMode::Database && candidate.revision <= revision_) return;
+    if (mode_ == StorageMode::Limited && candidate.text == limitedText_) return;
+    revision_ = candidate.revision;
+    limitedText_ = candidate.text;
+    snapshot_ = candidate.state;
+    snapshotRevision_ = candidate.revision;
     sequence = persistSequence_;
     for (const auto& [id, subscriber] : subscribers_) subscribers.push_back(subscriber);
   }
-  for (const auto& subscriber : subscribers) subscriber({state, row->revision, sequence});
+  for (const auto& subscriber : subscribers) {
+    subscriber({candidate.state, candidate.revision, sequence});
+  }
 }
 
 // ---- reset ----------------------------------------------------------------------------------

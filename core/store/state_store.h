@@ -10,10 +10,11 @@
 // revision = max(stored + 1, own + 1), so revisions never go back and the last writer wins.
 //
 // Other writers: a watcher thread learns of other stores' writes (announcements from this
-// process, PRAGMA data_version for other processes) and hands a newer revision of the active
-// workspace to the subscribers — but only while this store has no write pending or in flight
-// (its own write will land later and win). `ForeignState::persistSequence` lets a subscriber
-// see whether a write was queued after the revision was taken; if so it must not apply it.
+// process, PRAGMA data_version for other processes; in limited mode, a changed state key) and
+// hands a newer revision of the active workspace to the subscribers — but only while this store has
+// no write pending or in flight (its own write will land later and win).
+// `ForeignState::persistSequence` lets a subscriber see whether a write was queued after the
+// revision was taken; if so it must not apply it.
 #pragma once
 
 #include <atomic>
@@ -83,6 +84,8 @@ struct StoreHooks {
   std::chrono::milliseconds pollInterval{250};
 };
 
+// Calls may come from any thread, except that initializeStorage and resetAllStorage must not
+// overlap other calls on the same store (the host runs them on its one serial queue).
 class StateStore {
  public:
   using Subscriber = std::function<void(const ForeignState&)>;
@@ -107,6 +110,8 @@ class StateStore {
   // Runs on the writer thread after every write.
   void setWriteObserver(WriteObserver observer);
   StorageStatus storageStatus() const;
+  // Stored data here is a file that nothing evicts, so once initialised the answer is yes.
+  bool requestPersistentStorage() const { return mode() != StorageMode::Uninitialized; }
   // Wipes every record, file, set-aside value and product preference; back to the default
   // registry. The page reloads afterwards.
   void resetAllStorage();
@@ -161,8 +166,17 @@ class StateStore {
   bool writeOnce(model::State&& state, std::int64_t& revision);
   bool writeDatabase(const model::State& state, std::int64_t& revision);
   void writeLimited(const model::State& state);
+  // Another window's document, read while this store was idle.
+  struct Candidate {
+    model::State state;
+    std::int64_t revision = 0;
+    std::string text;  // limited mode: the stored text it came from
+  };
   void watcherLoop();
   void checkForeign();
+  std::optional<Candidate> readNewerRecord(std::int64_t own);
+  std::optional<Candidate> readChangedKey(const std::string& ownText);
+  void deliverForeign(const Candidate& candidate);
   InitResult initializeLimited();
   InitResult initializeDatabase();
   model::State openActiveRecord(bool& migrated, std::int64_t& revision);
@@ -194,6 +208,7 @@ class StateStore {
   int nextSubscriber_ = 1;
   WriteObserver writeObserver_;
   bool lastWriteFailed_ = false;
+  std::string limitedText_;  // limited mode: the state text last written or taken by this store
 
   // Writer: one pending slot, one write in flight.
   std::condition_variable writerWake_;

@@ -82,6 +82,7 @@ class Tracker {
   // A new empty document; with a single workspace, all storage is wiped first.
   void clearAll();
   void flushPersistence();
+  bool requestPersistentStorage() const { return store_.requestPersistentStorage(); }
 
   void setChangeListener(ChangeListener listener);
 

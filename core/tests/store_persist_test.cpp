@@ -160,6 +160,23 @@ TEST(StorePersist, TwoWindowsOfOneProcessSeeEachOthersWrites) {
   EXPECT_EQ(storeB.storageStatus().revision, 2);
 }
 
+TEST(StorePersist, TwoWindowsInLimitedModeSeeEachOthersWrites) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  StateStore storeA(site);
+  StateStore storeB(site);
+  const StoreOptions limited{.forceLimitedMode = true};
+  Tracker a(storeA, storeA.initializeStorage(limited).state);
+  Tracker b(storeB, storeB.initializeStorage(limited).state);
+  a.change([](model::State& state) { state.company.name = "limited A"; });
+  a.flushPersistence();
+  EXPECT_TRUE(eventually([&] { return b.state().company.name == "limited A"; }));
+  b.change([](model::State& state) { state.company.name = "limited B"; });
+  b.flushPersistence();
+  EXPECT_TRUE(eventually([&] { return a.state().company.name == "limited B"; }));
+  EXPECT_EQ(storeA.loadCurrentState().company.name, "limited B");
+}
+
 // A foreign revision that arrives while this window's own write is pending or in flight must
 // not replace what this window shows: its own write lands above it and becomes the stored one.
 TEST(StorePersist, WindowsConvergeWhenAForeignRevisionMeetsAPendingWrite) {
