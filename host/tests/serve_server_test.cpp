@@ -217,6 +217,8 @@ class ServeServerTest : public ::testing::Test {
     return Json{{"id", id}, {"command", "count"}, {"args", Json::object()}}.dump();
   }
 
+  static int statusOf(const httplib::Result& result) { return result ? result->status : 0; }
+
   // The body's error code, or "" when it is not a refusal.
   static std::string errorCode(const httplib::Result& result) {
     if (!result) return "no answer";
@@ -236,7 +238,7 @@ class ServeServerTest : public ::testing::Test {
 TEST_F(ServeServerTest, RefusesForeignHostForeignOriginAndMissingTokenWithoutDispatching) {
   EventStreamClient stream(server.port(), server.token());
   ASSERT_EQ(stream.status(), 200);
-  const std::string session = (*stream.next())["session"];
+  const std::string session = stream.next().value()["session"];
   const std::string port = std::to_string(server.port());
   const std::string token = server.token();
   const std::string otherPort = std::to_string(server.port() == 1 ? 2 : server.port() - 1);
@@ -328,7 +330,7 @@ TEST_F(ServeServerTest, RefusesForeignHostForeignOriginAndMissingTokenWithoutDis
   }
   // Calls run in arrival order, so had any refused call been dispatched, this one would not be
   // the first.
-  ASSERT_EQ(invoke(session, countRequest(99), withToken())->status, 202);
+  ASSERT_EQ(statusOf(invoke(session, countRequest(99), withToken())), 202);
   const auto reply = stream.replyTo(99);
   ASSERT_TRUE(reply);
   EXPECT_EQ((*reply)["value"], 1);
@@ -365,35 +367,34 @@ TEST_F(ServeServerTest, TokenInTheAddressBecomesACookieAndLeavesTheAddress) {
   // A stale cookie of an earlier run does not lock out the freshly printed address.
   const httplib::Headers stale = {
       {"Cookie", "tikranext-token-" + std::to_string(server.port()) + "=" + std::string(64, 'c')}};
-  EXPECT_EQ(client->Get(("/?token=" + token).c_str(), stale)->status, 303);
+  EXPECT_EQ(statusOf(client->Get(("/?token=" + token).c_str(), stale)), 303);
 }
 
 TEST_F(ServeServerTest, ServesResourcesAndThePersonalisedStartPageForUnknownRoutes) {
+  const std::string start =
+      "<!doctype html>\n<html lang=\"en\" class=\"dark\"><body>start</body></html>";
+  const std::string html = "text/html; charset=utf-8";
   struct Case {
-    std::string path, body, type;
+    std::string path, body, type, cacheControl;
   };
   const Case cases[] = {
-      {"/assets/app-1a2b.js", "console.log('app')", "text/javascript; charset=utf-8"},
-      {"/", "<!doctype html>\n<html lang=\"en\" class=\"dark\"><body>start</body></html>",
-       "text/html; charset=utf-8"},
-      {"/projects/42",
-       "<!doctype html>\n<html lang=\"en\" class=\"dark\"><body>start</body></html>",
-       "text/html; charset=utf-8"},
-      {"/assets/missing-9z.js",
-       "<!doctype html>\n<html lang=\"en\" class=\"dark\"><body>start</body></html>",
-       "text/html; charset=utf-8"},
+      {"/assets/app-1a2b.js", "console.log('app')", "text/javascript; charset=utf-8", ""},
+      {"/", start, html, "no-store"},
+      {"/projects/42", start, html, "no-store"},
+      {"/assets/missing-9z.js", start, html, "no-store"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     const auto result = client->Get(c.path.c_str(), withToken({{"Accept-Encoding", "identity"}}));
-    ASSERT_TRUE(result) << c.path;
-    EXPECT_EQ(result->status, 200) << c.path;
-    EXPECT_EQ(result->body, c.body) << c.path;
-    EXPECT_EQ(result->get_header_value("Content-Type"), c.type) << c.path;
-    EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff") << c.path;
-    EXPECT_EQ(result->get_header_value("Referrer-Policy"), "no-referrer") << c.path;
-    EXPECT_FALSE(result->has_header("Access-Control-Allow-Origin")) << c.path;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, c.body);
+    EXPECT_EQ(result->get_header_value("Content-Type"), c.type);
+    EXPECT_EQ(result->get_header_value("Cache-Control"), c.cacheControl);
+    EXPECT_EQ(result->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(result->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_FALSE(result->has_header("Access-Control-Allow-Origin"));
   }
-  EXPECT_EQ(client->Get("/", withToken())->get_header_value("Cache-Control"), "no-store");
 }
 
 TEST_F(ServeServerTest, RepliesAndEventsArriveOnTheSessionsStream) {
@@ -426,11 +427,11 @@ TEST_F(ServeServerTest, RepliesAndEventsArriveOnTheSessionsStream) {
 
   // Another page's session does not see this page's replies.
   EventStreamClient other(server.port(), server.token());
-  const std::string otherSession = (*other.next())["session"];
+  const std::string otherSession = other.next().value()["session"];
   EXPECT_NE(otherSession, session);
-  ASSERT_EQ(invoke(otherSession, countRequest(8), withToken())->status, 202);
-  EXPECT_EQ((*other.replyTo(8))["value"], 2);
-  ASSERT_EQ(invoke(session, countRequest(9), withToken())->status, 202);
+  ASSERT_EQ(statusOf(invoke(otherSession, countRequest(8), withToken())), 202);
+  EXPECT_EQ(other.replyTo(8).value()["value"], 2);
+  ASSERT_EQ(statusOf(invoke(session, countRequest(9), withToken())), 202);
   const auto next = stream.next();
   ASSERT_TRUE(next);
   EXPECT_EQ((*next)["id"], 9);
@@ -438,7 +439,7 @@ TEST_F(ServeServerTest, RepliesAndEventsArriveOnTheSessionsStream) {
 
 TEST_F(ServeServerTest, RefusesBadInvocationsWithoutDispatching) {
   EventStreamClient stream(server.port(), server.token());
-  const std::string session = (*stream.next())["session"];
+  const std::string session = stream.next().value()["session"];
   const std::string deep = R"({"id": 1, "command": "count", "args": {"a": )" +
                            std::string(20000, '[') + std::string(20000, ']') + "}}";
   // Exactly the limit is accepted; one byte more is not.
@@ -504,19 +505,19 @@ TEST_F(ServeServerTest, EventStreamsAreCappedAndAVanishedPageFreesItsSlot) {
   for (std::size_t i = 0; i < ServeServer::kMaxEventStreams; ++i) {
     streams.push_back(std::make_unique<EventStreamClient>(server.port(), server.token()));
     ASSERT_EQ(streams.back()->status(), 200);
-    sessions.push_back((*streams.back()->next())["session"]);
+    sessions.push_back(streams.back()->next().value()["session"]);
   }
   EventStreamClient refused(server.port(), server.token());
   EXPECT_EQ(refused.status(), 503);
   // Ordinary requests still find a worker while every stream slot is taken.
-  EXPECT_EQ(client->Get("/", withToken())->status, 200);
+  EXPECT_EQ(statusOf(client->Get("/", withToken())), 200);
 
   streams.front()->disconnect();
   // The server notices at its next ping, closes the session and frees the slot.
   const auto deadline = std::chrono::steady_clock::now() + kWait;
   int status = 0;
   while (status != 404 && std::chrono::steady_clock::now() < deadline) {
-    status = invoke(sessions.front(), countRequest(1), withToken())->status;
+    status = statusOf(invoke(sessions.front(), countRequest(1), withToken()));
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(status, 404);
@@ -536,7 +537,7 @@ TEST_F(ServeServerTest, MalformedRequestsAreAnsweredAndStoppingEndsOpenStreams) 
     EXPECT_TRUE(connection.readUntil("\r\n\r\n")) << request.substr(0, 40);
     EXPECT_TRUE(connection.received().starts_with("HTTP/1.1 4")) << connection.received();
   }
-  EXPECT_EQ(client->Get("/", withToken())->status, 200);
+  EXPECT_EQ(statusOf(client->Get("/", withToken())), 200);
 
   EventStreamClient stream(server.port(), server.token());
   ASSERT_TRUE(stream.next());
