@@ -19,18 +19,27 @@ std::optional<std::string> FolderPicker::pick(const std::string& title) {
 }
 
 void FolderPicker::open(std::uint64_t id, const std::string& title) {
-  std::lock_guard lock(mutex_);
-  const auto found = pending_.find(id);
-  if (found == pending_.end()) return;
+  std::shared_ptr<Pending> pending;
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = pending_.find(id);
+    if (found == pending_.end()) return;
+    pending = found->second;
+  }
+  // Unlocked from here: a dialog may answer while it is being shown, and settling takes the lock.
+  // The dialog fields are only touched on the main thread.
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  found->second->dialog = dialog;
-  found->second->responseHandler = g_signal_connect_data(
+  pending->dialog = dialog;
+  pending->responseHandler = g_signal_connect_data(
       dialog, "response", G_CALLBACK(onResponse), new Response{this, id},
       [](gpointer data, GClosure*) { delete static_cast<Response*>(data); }, GConnectFlags{});
+  // Settling releases the dialog; it must survive until show() has returned.
+  g_object_ref(dialog);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  g_object_unref(dialog);
 }
 
 void FolderPicker::onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
