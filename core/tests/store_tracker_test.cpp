@@ -35,6 +35,7 @@ class TrackerTest : public ::testing::Test {
       state.plugins.enabled["tikranext.notes"] = true;
       state.plugins.settings["tikranext.mail"] = {{"host", "current"}};
     });
+    tracker_->flushPersistence();
   }
 
   TempFolder folder_;
