@@ -9,6 +9,9 @@
 // never writes. The change listener hears every landed write and every applied revision:
 // {workspaceId, revision, changed, persistFailed}; `changed` lists the top-level members the
 // changes named, and is empty when anything may have changed.
+//
+// A tracker belongs to one initialised session of its store (switching workspace means a new
+// session and a new tracker) and must be destroyed before the store.
 #pragma once
 
 #include <atomic>

@@ -161,6 +161,27 @@ TEST(StoreStartup, ADamagedRecordIsReportedThenSetAsideAndTheNextStartIsClean) {
   EXPECT_EQ(result.state.company.name, "");
 }
 
+TEST(StoreStartup, DamagedLegacyDataIsReportedUnderItsKeyAndCanBeDiscarded) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  site.preferences().set("tikralite-v1", "{\"entries\": [");
+  StateStore store(site);
+  try {
+    store.initializeStorage();
+    FAIL() << "damaged legacy data was accepted";
+  } catch (const StoredDataCorruptError& e) {
+    EXPECT_EQ(e.place(), StoredValuePlace::Preference);
+    EXPECT_EQ(e.key(), "tikralite-v1");
+    store.discardDamaged(e, false);
+  }
+  EXPECT_FALSE(site.preferences().get("tikralite-v1"));
+  ASSERT_EQ(store.quarantined().size(), 1u);
+  EXPECT_EQ(store.quarantined()[0].raw, "{\"entries\": [");
+  const auto result = store.initializeStorage();
+  EXPECT_FALSE(result.migrated);
+  EXPECT_EQ(result.revision, 1);
+}
+
 TEST(StoreStartup, ADamagedRegistryIsReportedAsTheMetaRecord) {
   TempFolder folder;
   StorageSite site(folder.path());
