@@ -50,7 +50,7 @@ std::optional<Repeat> readRepeat(const Json* value, Ms startTime) {
   if (value == nullptr || !value->is_object()) return std::nullopt;
   const Json* freq = memberOf(*value, "freq");
   if (!isString(freq)) return std::nullopt;
-  const auto parsed = parseRepeatFreq(freq->get_ref<const std::string&>());
+  const auto parsed = parseRepeatFreq(textOf(*freq));
   if (!parsed) return std::nullopt;
   Repeat repeat;
   repeat.freq = *parsed;
@@ -60,7 +60,7 @@ std::optional<Repeat> readRepeat(const Json* value, Ms startTime) {
   }
   const Json* until = memberOf(*value, "until");
   if (isString(until)) {
-    const auto& date = until->get_ref<const std::string&>();
+    const auto& date = textOf(*until);
     // ISO dates compare as text in calendar order.
     if (isValidDate(date) && date >= localDateOf(startTime)) repeat.until = date;
   }
@@ -71,7 +71,7 @@ std::vector<std::string> readExceptions(const Json* value) {
   std::set<std::string> dates;
   if (value != nullptr && value->is_array()) {
     for (const auto& item : *value) {
-      if (item.is_string() && isValidDate(item.get_ref<const std::string&>())) {
+      if (item.is_string() && isValidDate(textOf(item))) {
         dates.insert(item.get<std::string>());
       }
     }
@@ -81,7 +81,8 @@ std::vector<std::string> readExceptions(const Json* value) {
 
 }  // namespace
 
-std::optional<BlockedArea> takeBlockedArea(Json* value) {
+template <typename J>
+std::optional<BlockedArea> takeBlockedArea(J* value) {
   if (value == nullptr || !value->is_object()) return std::nullopt;
   auto members = splitMembers(*value, kAreaNames);
   auto& known = members.known;
@@ -105,12 +106,13 @@ std::optional<BlockedArea> takeBlockedArea(Json* value) {
   return area;
 }
 
+template std::optional<BlockedArea> takeBlockedArea(Json* value);
+template std::optional<BlockedArea> takeBlockedArea(const Json* value);
+
 }  // namespace detail
 
 std::optional<BlockedArea> normalizeBlockedArea(const Json* value) {
-  if (value == nullptr) return std::nullopt;
-  Json copy = *value;
-  return detail::takeBlockedArea(&copy);
+  return detail::takeBlockedArea(value);
 }
 
 }  // namespace tikra::model

@@ -48,8 +48,9 @@ constexpr std::array<std::string_view, kCompanyFieldCount> kCompanyNames{"name",
                                                                          "invoiceInlineItemLimit",
                                                                          "currency"};
 
-std::string takeLogo(Json* value) {
-  if (!isString(value) || !isAcceptedLogo(value->get_ref<const std::string&>())) return {};
+template <typename J>
+std::string takeLogo(J* value) {
+  if (!isString(value) || !isAcceptedLogo(textOf(*value))) return {};
   return takeString(value);
 }
 
@@ -62,7 +63,8 @@ std::int64_t readNextInvoiceNumber(const Json* value) {
 
 }  // namespace
 
-Company takeCompany(Json* value) {
+template <typename J>
+Company takeCompany(J* value) {
   Company company;
   if (value == nullptr || !value->is_object()) return company;
   auto members = splitMembers(*value, kCompanyNames);
@@ -92,12 +94,13 @@ Company takeCompany(Json* value) {
   return company;
 }
 
+template Company takeCompany(Json* value);
+template Company takeCompany(const Json* value);
+
 }  // namespace detail
 
 Company normalizeCompany(const Json* value) {
-  if (value == nullptr) return detail::takeCompany(nullptr);
-  Json copy = *value;
-  return detail::takeCompany(&copy);
+  return detail::takeCompany(value);
 }
 
 }  // namespace tikra::model

@@ -1,6 +1,6 @@
-// The normalisers of single parts, working on a value normalisation owns (internal to
-// core/model). Each may move members out of `value`; a null pointer stands for an absent member.
-// The public, copying forms are in core/model/normalize.h.
+// The normalisers of single parts (internal to core/model). Given a `Json` they may move members
+// out of it; given a `const Json` they copy what they keep. A null pointer stands for an absent
+// member. The public forms are in core/model/normalize.h.
 #pragma once
 
 #include <optional>
@@ -17,20 +17,31 @@ namespace tikra::model::detail {
 using IdSet = std::unordered_set<std::string_view>;
 using ActivityIndex = std::unordered_map<std::string_view, const Activity*>;
 
-Company takeCompany(Json* value);
-Settings takeSettings(Json* value);
+// Each normaliser exists for `Json` (moves out of the source) and `const Json` (copies).
+template <typename J>
+Company takeCompany(J* value);
+template <typename J>
+Settings takeSettings(J* value);
 std::optional<Budget> readBudget(const Json* value);
-Plugins takePlugins(Json* value);
-std::optional<BlockedArea> takeBlockedArea(Json* value);
+template <typename J>
+Plugins takePlugins(J* value);
+template <typename J>
+std::optional<BlockedArea> takeBlockedArea(J* value);
 
-std::optional<Customer> takeCustomer(Json& value, Ms nowMs, const DefaultNames& names);
-std::optional<Project> takeProject(Json& value, const IdSet& customers, Ms nowMs,
+template <typename J>
+std::optional<Customer> takeCustomer(J& value, Ms nowMs, const DefaultNames& names);
+template <typename J>
+std::optional<Project> takeProject(J& value, const IdSet& customers, Ms nowMs,
                                    const DefaultNames& names);
-std::optional<Activity> takeActivity(Json& value, const IdSet& projects, Ms nowMs,
+template <typename J>
+std::optional<Activity> takeActivity(J& value, const IdSet& projects, Ms nowMs,
                                      const DefaultNames& names);
-std::optional<Entry> takeEntry(Json& value, const IdSet& projects, const ActivityIndex& activities);
-std::optional<ActiveTimer> takeActiveTimer(Json* value, const IdSet& projects,
+template <typename J>
+std::optional<Entry> takeEntry(J& value, const IdSet& projects, const ActivityIndex& activities);
+template <typename J>
+std::optional<ActiveTimer> takeActiveTimer(J* value, const IdSet& projects,
                                            const ActivityIndex& activities);
-std::optional<Json> takeInvoice(Json& value);
+template <typename J>
+std::optional<Json> takeInvoice(J& value);
 
 }  // namespace tikra::model::detail

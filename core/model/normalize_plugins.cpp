@@ -26,27 +26,29 @@ bool isValidCollectionName(std::string_view name) {
 bool hasRecordId(const Json& record) {
   if (!record.is_object()) return false;
   const auto it = record.find("id");
-  return it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
+  return it != record.end() && it->is_string() && !textOf(*it).empty();
 }
 
 // A later record with the same id replaces the earlier one in the earlier one's place.
-Json takeCollection(Json& records) {
+template <typename J>
+Json takeCollection(J& records) {
   Json kept = Json::array();
   std::unordered_map<std::string, std::size_t> positions;
   for (auto& record : records) {
     if (!hasRecordId(record)) continue;
-    const auto& id = record["id"].get_ref<const std::string&>();
+    const auto& id = textOf(*record.find("id"));
     const auto [it, inserted] = positions.emplace(id, kept.size());
     if (inserted) {
-      kept.push_back(std::move(record));
+      kept.push_back(takeValue(record));
     } else {
-      kept[it->second] = std::move(record);
+      kept[it->second] = takeValue(record);
     }
   }
   return kept;
 }
 
-Json takeCollections(Json& collections) {
+template <typename J>
+Json takeCollections(J& collections) {
   Json kept = Json::object();
   for (auto it = collections.begin(); it != collections.end(); ++it) {
     if (isValidCollectionName(it.key()) && it.value().is_array()) {
@@ -58,20 +60,21 @@ Json takeCollections(Json& collections) {
 
 }  // namespace
 
-Plugins takePlugins(Json* value) {
+template <typename J>
+Plugins takePlugins(J* value) {
   Plugins plugins;
   if (value == nullptr || !value->is_object()) return plugins;
   if (auto it = value->find("enabled"); it != value->end() && it->is_object()) {
     for (auto member = it->begin(); member != it->end(); ++member) {
       if (isValidMapKey(member.key()) && member.value().is_boolean()) {
-        plugins.enabled.emplace(member.key(), member.value().get<bool>());
+        plugins.enabled.emplace(member.key(), isTrue(&member.value()));
       }
     }
   }
   if (auto it = value->find("settings"); it != value->end() && it->is_object()) {
     for (auto member = it->begin(); member != it->end(); ++member) {
       if (isValidMapKey(member.key()) && member.value().is_object()) {
-        plugins.settings.emplace(member.key(), std::move(member.value()));
+        plugins.settings.emplace(member.key(), takeValue(member.value()));
       }
     }
   }
@@ -85,12 +88,13 @@ Plugins takePlugins(Json* value) {
   return plugins;
 }
 
+template Plugins takePlugins(Json* value);
+template Plugins takePlugins(const Json* value);
+
 }  // namespace detail
 
 Plugins normalizePlugins(const Json* value) {
-  if (value == nullptr) return detail::takePlugins(nullptr);
-  Json copy = *value;
-  return detail::takePlugins(&copy);
+  return detail::takePlugins(value);
 }
 
 }  // namespace tikra::model

@@ -7,21 +7,24 @@ namespace tikra::model {
 namespace detail {
 namespace {
 
-std::string nameOr(Json* value, const std::string& fallback) {
+template <typename J>
+std::string nameOr(J* value, const std::string& fallback) {
   std::string name = takeTrimmed(value);
   return name.empty() ? fallback : name;
 }
 
 // A reference to another record that is kept only when it names a record kept before.
-std::optional<std::string> takeReference(Json* value, const IdSet& kept) {
-  if (!isString(value) || !kept.contains(value->get_ref<const std::string&>())) return std::nullopt;
+template <typename J>
+std::optional<std::string> takeReference(J* value, const IdSet& kept) {
+  if (!isString(value) || !kept.contains(textOf(*value))) return std::nullopt;
   return takeString(value);
 }
 
-std::optional<std::string> takeFittingActivity(Json* value, std::string_view projectId,
+template <typename J>
+std::optional<std::string> takeFittingActivity(J* value, std::string_view projectId,
                                                const ActivityIndex& activities) {
   if (!isString(value)) return std::nullopt;
-  const auto it = activities.find(value->get_ref<const std::string&>());
+  const auto it = activities.find(textOf(*value));
   if (it == activities.end() || !activityFitsProject(*it->second, projectId)) return std::nullopt;
   return takeString(value);
 }
@@ -101,7 +104,8 @@ const Json* lookUp(const Json& object, std::string_view key) {
 
 }  // namespace
 
-std::optional<Customer> takeCustomer(Json& value, Ms nowMs, const DefaultNames& names) {
+template <typename J>
+std::optional<Customer> takeCustomer(J& value, Ms nowMs, const DefaultNames& names) {
   if (!value.is_object() || !hasIdAndName(lookUp(value, "id"), lookUp(value, "name"))) {
     return std::nullopt;
   }
@@ -119,7 +123,8 @@ std::optional<Customer> takeCustomer(Json& value, Ms nowMs, const DefaultNames& 
   return customer;
 }
 
-std::optional<Project> takeProject(Json& value, const IdSet& customers, Ms nowMs,
+template <typename J>
+std::optional<Project> takeProject(J& value, const IdSet& customers, Ms nowMs,
                                    const DefaultNames& names) {
   if (!value.is_object() || !hasIdAndName(lookUp(value, "id"), lookUp(value, "name"))) {
     return std::nullopt;
@@ -130,7 +135,7 @@ std::optional<Project> takeProject(Json& value, const IdSet& customers, Ms nowMs
   project.id = takeString(known[kPId]);
   project.name = nameOr(known[kPName], names.unnamedProject);
   if (isString(known[kPColor])) {
-    project.color = parseProjectColor(known[kPColor]->get_ref<const std::string&>());
+    project.color = parseProjectColor(textOf(*known[kPColor]));
   }
   project.defaultActivityId = takeOptionalString(known[kPDefaultActivityId]);
   project.createdAt = instant(known[kPCreatedAt]).value_or(nowMs);
@@ -143,14 +148,15 @@ std::optional<Project> takeProject(Json& value, const IdSet& customers, Ms nowMs
   return project;
 }
 
-std::optional<Activity> takeActivity(Json& value, const IdSet& projects, Ms nowMs,
+template <typename J>
+std::optional<Activity> takeActivity(J& value, const IdSet& projects, Ms nowMs,
                                      const DefaultNames& names) {
   if (!value.is_object() || !hasIdAndName(lookUp(value, "id"), lookUp(value, "name"))) {
     return std::nullopt;
   }
   // A project id that is not a string reads as "shared"; a string must name a kept project.
   const Json* projectId = lookUp(value, "projectId");
-  if (isString(projectId) && !projects.contains(projectId->get_ref<const std::string&>())) {
+  if (isString(projectId) && !projects.contains(textOf(*projectId))) {
     return std::nullopt;
   }
   auto members = splitMembers(value, kActivityNames);
@@ -173,16 +179,16 @@ std::optional<Activity> takeActivity(Json& value, const IdSet& projects, Ms nowM
   return activity;
 }
 
-std::optional<Entry> takeEntry(Json& value, const IdSet& projects,
-                               const ActivityIndex& activities) {
+template <typename J>
+std::optional<Entry> takeEntry(J& value, const IdSet& projects, const ActivityIndex& activities) {
   if (!value.is_object()) return std::nullopt;
   auto members = splitMembers(value, kEntryNames);
   auto& known = members.known;
   const Json* projectId = known[kEProjectId];
   const auto startTime = instant(known[kEStartTime]);
   const auto durationMs = instant(known[kEDurationMs]);
-  if (!isString(known[kEId]) || !isString(projectId) ||
-      !projects.contains(projectId->get_ref<const std::string&>()) || !startTime || !durationMs) {
+  if (!isString(known[kEId]) || !isString(projectId) || !projects.contains(textOf(*projectId)) ||
+      !startTime || !durationMs) {
     return std::nullopt;
   }
   Entry entry;
@@ -205,7 +211,8 @@ std::optional<Entry> takeEntry(Json& value, const IdSet& projects,
   return entry;
 }
 
-std::optional<ActiveTimer> takeActiveTimer(Json* value, const IdSet& projects,
+template <typename J>
+std::optional<ActiveTimer> takeActiveTimer(J* value, const IdSet& projects,
                                            const ActivityIndex& activities) {
   if (value == nullptr || !value->is_object()) return std::nullopt;
   auto members = splitMembers(*value, kTimerNames);
@@ -224,24 +231,47 @@ std::optional<ActiveTimer> takeActiveTimer(Json* value, const IdSet& projects,
   return timer;
 }
 
-std::optional<Json> takeInvoice(Json& value) {
+template <typename J>
+std::optional<Json> takeInvoice(J& value) {
   if (!value.is_object() || !isString(lookUp(value, "id")) || !isString(lookUp(value, "number"))) {
     return std::nullopt;
   }
-  value.erase("discardable");
-  const Json* statusValue = lookUp(value, "status");
-  const bool canceled =
-      isString(statusValue) && statusValue->get_ref<const std::string&>() == "canceled";
-  value["status"] = canceled ? "canceled" : "issued";
+  Json invoice = takeValue(value);
+  invoice.erase("discardable");
+  const Json* statusValue = lookUp(invoice, "status");
+  const bool canceled = isString(statusValue) && textOf(*statusValue) == "canceled";
+  invoice["status"] = canceled ? "canceled" : "issued";
   // A cancellation time without a cancellation means nothing; "not set" stays null.
-  const Json* canceledAt = lookUp(value, "canceledAt");
+  const Json* canceledAt = lookUp(invoice, "canceledAt");
   const auto canceledMs =
       canceled && !isUnset(canceledAt) ? finiteNumber(canceledAt) : std::nullopt;
-  value["canceledAt"] = canceledMs ? Json(*canceledMs) : Json(nullptr);
-  const auto sentAt = finiteNumber(lookUp(value, "sentAt"));
-  value["sentAt"] = sentAt && *sentAt > 0 ? Json(*sentAt) : Json(nullptr);
-  return std::move(value);
+  invoice["canceledAt"] = canceledMs ? Json(*canceledMs) : Json(nullptr);
+  const auto sentAt = finiteNumber(lookUp(invoice, "sentAt"));
+  invoice["sentAt"] = sentAt && *sentAt > 0 ? Json(*sentAt) : Json(nullptr);
+  return invoice;
 }
+
+template std::optional<Customer> takeCustomer(Json& value, Ms nowMs, const DefaultNames& names);
+template std::optional<Project> takeProject(Json& value, const IdSet& customers, Ms nowMs,
+                                            const DefaultNames& names);
+template std::optional<Activity> takeActivity(Json& value, const IdSet& projects, Ms nowMs,
+                                              const DefaultNames& names);
+template std::optional<Entry> takeEntry(Json& value, const IdSet& projects,
+                                        const ActivityIndex& activities);
+template std::optional<ActiveTimer> takeActiveTimer(Json* value, const IdSet& projects,
+                                                    const ActivityIndex& activities);
+template std::optional<Json> takeInvoice(Json& value);
+template std::optional<Customer> takeCustomer(const Json& value, Ms nowMs,
+                                              const DefaultNames& names);
+template std::optional<Project> takeProject(const Json& value, const IdSet& customers, Ms nowMs,
+                                            const DefaultNames& names);
+template std::optional<Activity> takeActivity(const Json& value, const IdSet& projects, Ms nowMs,
+                                              const DefaultNames& names);
+template std::optional<Entry> takeEntry(const Json& value, const IdSet& projects,
+                                        const ActivityIndex& activities);
+template std::optional<ActiveTimer> takeActiveTimer(const Json* value, const IdSet& projects,
+                                                    const ActivityIndex& activities);
+template std::optional<Json> takeInvoice(const Json& value);
 
 }  // namespace detail
 

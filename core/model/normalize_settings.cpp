@@ -62,13 +62,14 @@ bool isTimeOfDay(std::string_view text) {
   return hours <= 23 && minutes <= 59;
 }
 
-std::string readTimeOfDay(Json* value, std::string_view fallback) {
-  if (isString(value) && isTimeOfDay(value->get_ref<const std::string&>()))
-    return takeString(value);
+template <typename J>
+std::string readTimeOfDay(J* value, std::string_view fallback) {
+  if (isString(value) && isTimeOfDay(textOf(*value))) return takeString(value);
   return std::string(fallback);
 }
 
-LiveHelp readLiveHelp(Json* value) {
+template <typename J>
+LiveHelp readLiveHelp(J* value) {
   LiveHelp help;
   if (value == nullptr || !value->is_object()) return help;
   auto members = splitMembers(*value, kLiveHelpNames);
@@ -109,7 +110,8 @@ int readMinuteStep(const Json* value) {
 
 }  // namespace
 
-Settings takeSettings(Json* value) {
+template <typename J>
+Settings takeSettings(J* value) {
   Settings settings;
   if (value == nullptr || !value->is_object()) return settings;
   auto members = splitMembers(*value, kSettingsNames);
@@ -150,12 +152,13 @@ Settings takeSettings(Json* value) {
   return settings;
 }
 
+template Settings takeSettings(Json* value);
+template Settings takeSettings(const Json* value);
+
 }  // namespace detail
 
 Settings normalizeSettings(const Json* value) {
-  if (value == nullptr) return detail::takeSettings(nullptr);
-  Json copy = *value;
-  return detail::takeSettings(&copy);
+  return detail::takeSettings(value);
 }
 
 }  // namespace tikra::model

@@ -8,39 +8,22 @@ namespace {
 
 using detail::ActivityIndex;
 using detail::IdSet;
+using detail::textOf;
 
 constexpr std::array<std::string_view, 3> kLegacyKeys{"tikranext-v1", "tikralite-v1",
                                                       "project-time-tracker-v1"};
 
-Json* memberOf(Json& object, std::string_view key) {
+template <typename J>
+J* memberOf(J& object, std::string_view key) {
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
 }
 
-// The document inside a backup ({data: document}) or a legacy export, where it may also be
-// stored as JSON text. Anything that does not lead to an object yields null.
-Json unwrap(Json raw) {
-  if (!raw.is_object()) return nullptr;
-  if (Json* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
-    return std::move(*data);
-  }
-  for (std::string_view key : kLegacyKeys) {
-    Json* legacy = memberOf(raw, key);
-    if (legacy == nullptr || legacy->is_null()) continue;
-    if (legacy->is_string()) {
-      Json parsed = Json::parse(legacy->get_ref<const std::string&>(), nullptr, false);
-      return parsed.is_object() ? std::move(parsed) : Json(nullptr);
-    }
-    return legacy->is_object() ? std::move(*legacy) : Json(nullptr);
-  }
-  return raw;
-}
-
 // Runs `take` over the array member `key`; returns how many records it refused (0 when the
 // member is not an array, since then there was nothing to drop).
-template <typename Record, typename Take>
-int takeAll(Json& document, std::string_view key, std::vector<Record>& out, Take take) {
-  Json* records = memberOf(document, key);
+template <typename J, typename Record, typename Take>
+int takeAll(J& document, std::string_view key, std::vector<Record>& out, Take take) {
+  J* records = memberOf(document, key);
   if (records == nullptr || !records->is_array()) return 0;
   out.reserve(records->size());
   for (auto& record : *records) {
@@ -67,11 +50,84 @@ ActivityIndex indexOf(const std::vector<Activity>& activities) {
 
 std::optional<std::string> selectedProject(const Json* stored, const State& state,
                                            const IdSet& projects) {
-  if (detail::isString(stored) && projects.contains(stored->get_ref<const std::string&>())) {
+  if (detail::isString(stored) && projects.contains(textOf(*stored))) {
     return stored->get<std::string>();
   }
   if (state.projects.empty()) return std::nullopt;
   return state.projects.front().id;
+}
+
+// The steps in their fixed order; `document` is an object.
+template <typename J>
+NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const DefaultNames& names) {
+  NormalizeResult result;
+  State& state = result.state;
+  DroppedCounts& dropped = result.dropped;
+
+  state.activityScope = detail::readEnum(memberOf(document, "activityScope"), parseActivityScope,
+                                         ActivityScope::Project);
+
+  dropped.customers = takeAll(document, "customers", state.customers, [&](J& record) {
+    return detail::takeCustomer(record, nowMs, names);
+  });
+  const IdSet customerIds = idsOf(state.customers);
+
+  dropped.projects = takeAll(document, "projects", state.projects, [&](J& record) {
+    return detail::takeProject(record, customerIds, nowMs, names);
+  });
+  const IdSet projectIds = idsOf(state.projects);
+
+  dropped.activities = takeAll(document, "activities", state.activities, [&](J& record) {
+    return detail::takeActivity(record, projectIds, nowMs, names);
+  });
+  const ActivityIndex activities = indexOf(state.activities);
+
+  dropped.entries = takeAll(document, "entries", state.entries, [&](J& record) {
+    return detail::takeEntry(record, projectIds, activities);
+  });
+
+  dropped.invoices = takeAll(document, "invoices", state.invoices,
+                             [](J& record) { return detail::takeInvoice(record); });
+
+  state.company = detail::takeCompany(memberOf(document, "company"));
+  state.company.nextInvoiceNumber =
+      std::max(state.company.nextInvoiceNumber,
+               nextFreeInvoiceNumber(state.invoices, state.company.invoiceNumberPrefix));
+
+  state.settings = detail::takeSettings(memberOf(document, "settings"));
+  state.plugins = detail::takePlugins(memberOf(document, "plugins"));
+  dropped.blockedAreas = takeAll(document, "blockedAreas", state.blockedAreas,
+                                 [](J& record) { return detail::takeBlockedArea(&record); });
+
+  state.selectedProjectId =
+      selectedProject(memberOf(document, "selectedProjectId"), state, projectIds);
+  state.activeTimer =
+      detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
+
+  result.droppedTotal = dropped.total();
+  return result;
+}
+
+// Finds the document inside a backup ({data: document}) or a legacy export, where it may also
+// be stored as JSON text. Anything that does not lead to an object gives a new empty document.
+template <typename J>
+NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names) {
+  if (!raw.is_object()) return {};
+  if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
+    return normalizeDocument(*data, nowMs, names);
+  }
+  for (std::string_view key : kLegacyKeys) {
+    J* legacy = memberOf(raw, key);
+    if (legacy == nullptr || legacy->is_null()) continue;
+    if (legacy->is_string()) {
+      Json parsed = Json::parse(textOf(*legacy), nullptr, false);
+      if (!parsed.is_object()) return {};
+      return normalizeDocument(parsed, nowMs, names);
+    }
+    if (!legacy->is_object()) return {};
+    return normalizeDocument(*legacy, nowMs, names);
+  }
+  return normalizeDocument(raw, nowMs, names);
 }
 
 }  // namespace
@@ -86,58 +142,11 @@ Json DroppedCounts::toJson() const {
 }
 
 NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs, const DefaultNames& names) {
-  return normalizeState(Json(raw), nowMs, names);
+  return unwrapAndNormalize(raw, nowMs, names);
 }
 
 NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs, const DefaultNames& names) {
-  NormalizeResult result;
-  Json document = unwrap(std::move(raw));
-  if (!document.is_object()) return result;
-  State& state = result.state;
-  DroppedCounts& dropped = result.dropped;
-
-  const Json* scope = memberOf(document, "activityScope");
-  state.activityScope = detail::readEnum(scope, parseActivityScope, ActivityScope::Project);
-
-  dropped.customers = takeAll(document, "customers", state.customers, [&](Json& record) {
-    return detail::takeCustomer(record, nowMs, names);
-  });
-  const IdSet customerIds = idsOf(state.customers);
-
-  dropped.projects = takeAll(document, "projects", state.projects, [&](Json& record) {
-    return detail::takeProject(record, customerIds, nowMs, names);
-  });
-  const IdSet projectIds = idsOf(state.projects);
-
-  dropped.activities = takeAll(document, "activities", state.activities, [&](Json& record) {
-    return detail::takeActivity(record, projectIds, nowMs, names);
-  });
-  const ActivityIndex activities = indexOf(state.activities);
-
-  dropped.entries = takeAll(document, "entries", state.entries, [&](Json& record) {
-    return detail::takeEntry(record, projectIds, activities);
-  });
-
-  dropped.invoices = takeAll(document, "invoices", state.invoices,
-                             [](Json& record) { return detail::takeInvoice(record); });
-
-  state.company = detail::takeCompany(memberOf(document, "company"));
-  state.company.nextInvoiceNumber =
-      std::max(state.company.nextInvoiceNumber,
-               nextFreeInvoiceNumber(state.invoices, state.company.invoiceNumberPrefix));
-
-  state.settings = detail::takeSettings(memberOf(document, "settings"));
-  state.plugins = detail::takePlugins(memberOf(document, "plugins"));
-  dropped.blockedAreas = takeAll(document, "blockedAreas", state.blockedAreas,
-                                 [](Json& record) { return detail::takeBlockedArea(&record); });
-
-  state.selectedProjectId =
-      selectedProject(memberOf(document, "selectedProjectId"), state, projectIds);
-  state.activeTimer =
-      detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
-
-  result.droppedTotal = dropped.total();
-  return result;
+  return unwrapAndNormalize(raw, nowMs, names);
 }
 
 }  // namespace tikra::model

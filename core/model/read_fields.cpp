@@ -17,24 +17,6 @@ bool isUnset(const Json* value) {
          (value->is_string() && value->get_ref<const std::string&>().empty());
 }
 
-std::string takeString(Json* value) {
-  if (!isString(value)) return {};
-  return std::move(value->get_ref<std::string&>());
-}
-
-std::string takeTrimmed(Json* value) {
-  if (!isString(value)) return {};
-  const auto& text = value->get_ref<const std::string&>();
-  const std::string_view trimmed = js::trim(text);
-  if (trimmed.size() == text.size()) return std::move(value->get_ref<std::string&>());
-  return std::string(trimmed);
-}
-
-std::optional<std::string> takeOptionalString(Json* value) {
-  if (!isString(value)) return std::nullopt;
-  return std::move(value->get_ref<std::string&>());
-}
-
 std::optional<double> finiteNumber(const Json* value) {
   const double number = js::toNumber(value);
   if (!std::isfinite(number)) return std::nullopt;

@@ -1,8 +1,11 @@
 #include "core/model/state_json.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <vector>
 
+#include "core/util/js.h"
 #include "core/util/json_writer.h"
 
 namespace tikra::model {
@@ -30,11 +33,17 @@ class TextSink {
   }
   void integer(std::int64_t value) {
     separate();
-    out_ += std::to_string(value);
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
   }
   void number(double value) {
     separate();
-    appendJson(out_, Json(value));
+    if (std::isfinite(value)) {
+      js::appendNumber(out_, value);
+    } else {
+      out_ += "null";
+    }
   }
   void boolean(bool value) {
     separate();
@@ -517,6 +526,19 @@ void emit(Sink& sink, const State& state) {
   sink.endObject();
 }
 
+// A close upper guess of the text's size, so the buffer grows at most once: regrowing a buffer of
+// tens of megabytes costs more than writing it.
+std::size_t expectedSize(const State& state) {
+  std::size_t size = 8192 + state.entries.size() * 360 + state.projects.size() * 400 +
+                     state.activities.size() * 300 + state.customers.size() * 300 +
+                     state.blockedAreas.size() * 300;
+  for (const auto& invoice : state.invoices) {
+    const auto items = invoice.find("lineItems");
+    size += 2048 + (items != invoice.end() && items->is_array() ? items->size() * 400 : 0);
+  }
+  return size;
+}
+
 template <typename Value>
 Json treeOf(const Value& value) {
   TreeSink sink;
@@ -557,12 +579,15 @@ Json toJson(const ActiveTimer& timer) {
   return treeOf(timer);
 }
 
-std::string serializeState(const State& state) {
-  std::string out;
-  // Entries dominate the document; about 300 bytes each avoids most regrowth.
-  out.reserve(4096 + state.entries.size() * 300 + state.invoices.size() * 2048);
+void appendState(std::string& out, const State& state) {
+  out.reserve(out.size() + expectedSize(state));
   TextSink sink(out);
   emit(sink, state);
+}
+
+std::string serializeState(const State& state) {
+  std::string out;
+  appendState(out, state);
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The state document as JSON, member for member as JavaScript would print it.
 // Top-level members and record members come in their fixed order; members a record kept from a
-// newer version follow its known ones. `serializeState` is the text the store writes and the
+// newer version follow its known ones (names that are array indexes lead, as in any JavaScript
+// object). `serializeState` is the text the store writes and the
 // text two documents are compared by, so it must be byte-identical to JSON.stringify of the same
 // document (compact, JavaScript number printing and escaping).
 #pragma once
@@ -13,6 +14,8 @@ namespace tikra::model {
 
 Json toJson(const State& state);
 std::string serializeState(const State& state);
+// The same text appended to `out`; a writer that keeps its buffer saves growing it each time.
+void appendState(std::string& out, const State& state);
 
 Json toJson(const Company& company);
 Json toJson(const Settings& settings);

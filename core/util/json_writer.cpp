@@ -121,13 +121,19 @@ void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // Copy the longest run that needs no escaping in one piece; most strings are one run.
+    std::size_t run = pos;
+    while (run < text.size()) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      ++run;
+    }
+    out.append(text, pos, run - pos);
+    pos = run;
+    if (pos == text.size()) break;
     const auto c = static_cast<unsigned char>(text[pos]);
     if (c < 0x80) {
-      if (c < 0x20 || c == '"' || c == '\\') {
-        appendEscape(out, c);
-      } else {
-        out.push_back(static_cast<char>(c));
-      }
+      appendEscape(out, c);
       ++pos;
       continue;
     }
