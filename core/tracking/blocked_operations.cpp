@@ -1,0 +1,174 @@
+#include "core/tracking/blocked_operations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/model/ids.h"
+#include "core/model/local_date.h"
+#include "core/tracking/blocked_placement.h"
+#include "core/tracking/blocked_series_move.h"
+#include "core/tracking/local_time.h"
+#include "core/util/js.h"
+#include "core/util/user_error.h"
+
+namespace tikra::tracking {
+namespace {
+
+const std::vector<std::string> kChanged{"blockedAreas"};
+
+const model::Json* memberOf(const model::Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+model::Json timeChanges(const model::Json& time) {
+  model::Json changes = model::Json::object();
+  for (const char* key : {"startTime", "durationMs"}) {
+    const model::Json* value = memberOf(time, key);
+    changes[key] = value ? *value : model::Json();
+  }
+  return changes;
+}
+
+// JavaScript dates end 8.64e15 ms either side of the epoch.
+constexpr double kLatestInstant = 8.64e15;
+
+Day occurrenceDay(std::string_view date) {
+  const auto day = parseDate(date);
+  if (!day) throw UserError("errors.blockedAreaInvalid");
+  return *day;
+}
+
+Ms instantOf(const model::Json* value) {
+  const double ms = js::round(js::toNumber(value));
+  if (!std::isfinite(ms) || std::abs(ms) > kLatestInstant) {
+    throw UserError("errors.blockedAreaInvalid");
+  }
+  return static_cast<Ms>(ms);
+}
+
+void addException(model::BlockedArea& series, std::string date) {
+  auto& dates = series.exceptions;
+  const auto at = std::lower_bound(dates.begin(), dates.end(), date);
+  if (at == dates.end() || *at != date) dates.insert(at, std::move(date));
+}
+
+model::BlockedArea commitUpdate(store::Tracker& tracker, std::string_view id,
+                                const model::Json& changes, model::Ms now) {
+  model::BlockedArea result;
+  tracker.change(
+      [&](model::State& state) {
+        result = plannedUpdate(state, id, changes, now);
+        state.blockedAreas[blockedAreaIndex(state, id)] = result;
+      },
+      kChanged);
+  return result;
+}
+
+}  // namespace
+
+model::BlockedArea addBlockedArea(store::Tracker& tracker, const model::Json& record,
+                                  model::Ms now) {
+  model::Json stored = {{"id", model::createId("blocked", now)}};
+  for (const char* key : {"startTime", "durationMs", "label", "locked", "repeat"}) {
+    const model::Json* value = memberOf(record, key);
+    if (value) stored[key] = *value;
+  }
+  const model::BlockedArea area = readBlockedArea(stored);
+  tracker.change(
+      [&](model::State& state) {
+        checkPlacement(state, area, state.blockedAreas, now);
+        state.blockedAreas.push_back(area);
+      },
+      kChanged);
+  return area;
+}
+
+model::BlockedArea updateBlockedArea(store::Tracker& tracker, std::string_view id,
+                                     const model::Json& changes, model::Ms now) {
+  return commitUpdate(tracker, id, changes, now);
+}
+
+model::BlockedArea setBlockedAreaLocked(store::Tracker& tracker, std::string_view id, bool locked,
+                                        model::Ms now) {
+  return commitUpdate(tracker, id, {{"locked", locked}}, now);
+}
+
+void deleteBlockedArea(store::Tracker& tracker, std::string_view id) {
+  tracker.change(
+      [&](model::State& state) {
+        const std::size_t index = blockedAreaIndex(state, id);
+        requireUnlocked(state.blockedAreas[index]);
+        state.blockedAreas.erase(state.blockedAreas.begin() + static_cast<std::ptrdiff_t>(index));
+      },
+      kChanged);
+}
+
+model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_view id,
+                                           std::string_view date, const model::Json& time,
+                                           model::Ms now) {
+  model::BlockedArea result;
+  tracker.change(
+      [&](model::State& state) {
+        const std::size_t index = blockedAreaIndex(state, id);
+        const model::BlockedArea& series = state.blockedAreas[index];
+        if (!series.repeat) {
+          result = plannedUpdate(state, id, timeChanges(time), now);
+          state.blockedAreas[index] = result;
+          return;
+        }
+        requireUnlocked(series);
+        const Day day = occurrenceDay(date);
+        model::Json record = timeChanges(time);
+        record["id"] = model::createId("blocked", now);
+        record["label"] = series.label;
+        result = readBlockedArea(record);
+        std::vector<model::BlockedArea> areas = state.blockedAreas;
+        addException(areas[index], dateText(day));
+        checkPlacement(state, result, areas, now);
+        areas.push_back(result);
+        state.blockedAreas = std::move(areas);
+      },
+      kChanged);
+  return result;
+}
+
+void deleteBlockedOccurrence(store::Tracker& tracker, std::string_view id, std::string_view date) {
+  tracker.change(
+      [&](model::State& state) {
+        const std::size_t index = blockedAreaIndex(state, id);
+        model::BlockedArea& area = state.blockedAreas[index];
+        requireUnlocked(area);
+        if (area.repeat) {
+          addException(area, dateText(occurrenceDay(date)));
+        } else {
+          state.blockedAreas.erase(state.blockedAreas.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+      },
+      kChanged);
+}
+
+model::BlockedArea moveBlockedSeries(store::Tracker& tracker, std::string_view id,
+                                     std::string_view date, const model::Json& time,
+                                     model::Ms now) {
+  model::BlockedArea result;
+  tracker.change(
+      [&](model::State& state) {
+        const std::size_t index = blockedAreaIndex(state, id);
+        const model::BlockedArea& series = state.blockedAreas[index];
+        model::Json changes = timeChanges(time);
+        if (series.repeat) {
+          requireUnlocked(series);
+          changes =
+              seriesMoveChanges(series, occurrenceDay(date), instantOf(memberOf(time, "startTime")),
+                                changes["durationMs"]);
+        }
+        result = plannedUpdate(state, id, changes, now);
+        state.blockedAreas[index] = result;
+      },
+      kChanged);
+  return result;
+}
+
+}  // namespace tikra::tracking
