@@ -1,0 +1,51 @@
+#include "core/masterdata/company_settings.h"
+
+#include "core/model/invoice_number.h"
+#include "core/model/normalize.h"
+#include "core/model/state_json.h"
+#include "core/util/user_error.h"
+
+namespace tikra::masterdata {
+namespace {
+
+model::Json merged(model::Json current, const model::Json& changes) {
+  if (!changes.is_object()) return current;
+  for (const auto& [name, value] : changes.items()) current[name] = value;
+  return current;
+}
+
+}  // namespace
+
+Outcome<model::Company> saveCompany(Context& ctx, const model::Json& changes) {
+  const auto now = ctx.now();
+  model::Company saved;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto next = merged(model::toJson(state.company), changes);
+        saved = model::normalizeCompany(&next);
+        const auto min = model::nextFreeInvoiceNumber(state.invoices, saved.invoiceNumberPrefix);
+        if (saved.nextInvoiceNumber < min) {
+          throw UserError("errors.invoiceNumberTooLow", {{"min", min}});
+        }
+        state.company = saved;
+      },
+      {"company"});
+  ctx.hooks.emit("settings:changed", {{"company", model::toJson(saved)}}, now);
+  return {saved, {"app.notices.companySaved"}};
+}
+
+Outcome<model::Settings> saveSettings(Context& ctx, const model::Json& changes) {
+  const auto now = ctx.now();
+  model::Settings saved;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto next = merged(model::toJson(state.settings), changes);
+        saved = model::normalizeSettings(&next);
+        state.settings = saved;
+      },
+      {"settings"});
+  ctx.hooks.emit("settings:changed", {{"settings", model::toJson(saved)}}, now);
+  return {saved, {"app.notices.settingsSaved"}};
+}
+
+}  // namespace tikra::masterdata

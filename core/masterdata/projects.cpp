@@ -1,0 +1,230 @@
+#include "core/masterdata/projects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/masterdata/name_key.h"
+#include "core/masterdata/queries.h"
+#include "core/masterdata/record_values.h"
+#include "core/model/ids.h"
+#include "core/model/normalize.h"
+#include "core/model/state_json.h"
+#include "core/util/js.h"
+#include "core/util/user_error.h"
+
+namespace tikra::masterdata {
+namespace {
+
+std::string fillIn(std::string text, std::string_view placeholder, std::string_view value) {
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+  return text;
+}
+
+bool projectNameTaken(const model::State& state, std::string_view name) {
+  const auto key = nameKey(name);
+  return std::any_of(state.projects.begin(), state.projects.end(),
+                     [&](const model::Project& project) { return nameKey(project.name) == key; });
+}
+
+std::string cloneName(const model::State& state, const std::string& name,
+                      const CopyNameTexts& texts) {
+  auto candidate = fillIn(texts.copyName, "{name}", name);
+  for (int count = 2; projectNameTaken(state, candidate); ++count) {
+    candidate =
+        fillIn(fillIn(texts.copyNameNumbered, "{name}", name), "{count}", std::to_string(count));
+  }
+  return candidate;
+}
+
+bool timerRunsFor(const model::State& state, std::string_view projectId) {
+  return state.activeTimer && state.activeTimer->projectId == projectId;
+}
+
+std::size_t indexOf(const model::State& state, std::string_view projectId) {
+  const auto found = std::find_if(state.projects.begin(), state.projects.end(),
+                                  [&](const model::Project& p) { return p.id == projectId; });
+  return static_cast<std::size_t>(found - state.projects.begin());
+}
+
+// Copies of the source's own activities for the clone; `renamed` maps old ids to new ones.
+std::vector<model::Activity> copyActivities(const model::State& state, const std::string& sourceId,
+                                            const std::string& cloneId, model::Ms now,
+                                            std::unordered_map<std::string, std::string>& renamed) {
+  std::vector<model::Activity> copies;
+  for (const auto& activity : state.activities) {
+    if (activity.projectId != sourceId) continue;
+    auto copy = activity;
+    copy.id = model::createId("activity", now);
+    copy.projectId = cloneId;
+    copy.createdAt = now;
+    copy.updatedAt.reset();
+    copy.managed = false;
+    renamed.emplace(activity.id, copy.id);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+// The project with `changes` applied; throws before the caller stores anything.
+model::Project appliedChanges(const model::State& state, const model::Project& current,
+                              const model::Json& changes) {
+  model::Project project = current;
+  if (const auto* name = member(changes, "name")) {
+    project.name = trimmedText(name);
+    if (project.name.empty()) throw UserError("errors.projectNameRequired");
+    if (project.name != current.name && hasInvoicedEntries(state, current.id)) {
+      throw UserError("errors.projectRenameInvoiced");
+    }
+  }
+  if (const auto* color = member(changes, "color")) {
+    project.color =
+        color->is_string() ? model::parseProjectColor(color->get<std::string>()) : std::nullopt;
+  }
+  if (const auto* activity = member(changes, "defaultActivityId")) {
+    const auto id = optionalId(activity);
+    project.defaultActivityId =
+        resolveActivityForProject(state, id.value_or(""), current.id, false);
+  }
+  if (const auto* rate = member(changes, "hourlyRate")) project.hourlyRate = projectRate(rate);
+  if (const auto* budget = member(changes, "budget"))
+    project.budget = model::normalizeBudget(budget);
+  if (const auto* customer = member(changes, "customerId")) {
+    project.customerId = optionalId(customer);
+    if (project.customerId && !findCustomer(state, *project.customerId)) {
+      throw UserError("errors.selectedCustomerNotFound");
+    }
+  }
+  return project;
+}
+
+}  // namespace
+
+Outcome<model::Project> addProject(Context& ctx, std::string_view name) {
+  const auto now = ctx.now();
+  model::Project project;
+  project.name = std::string(js::trim(name));
+  if (project.name.empty()) throw UserError("errors.projectNameRequired");
+  project.id = model::createId("project", now);
+  project.createdAt = now;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        state.projects.push_back(project);
+        state.selectedProjectId = project.id;
+      },
+      {"projects", "selectedProjectId"});
+  ctx.hooks.emit("project:created", {{"project", model::toJson(project)}}, now);
+  return {project, {"app.notices.projectCreated"}};
+}
+
+Outcome<model::Project> cloneProject(Context& ctx, std::string_view id,
+                                     const CopyNameTexts& texts) {
+  const auto now = ctx.now();
+  model::Project clone;
+  std::string sourceId;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto& source = requireProject(state, id);
+        sourceId = source.id;
+        clone = source;
+        clone.id = model::createId("project", now);
+        clone.name = cloneName(state, source.name, texts);
+        clone.createdAt = now;
+        clone.managed = false;
+        clone.archived = false;
+        std::unordered_map<std::string, std::string> renamed;
+        auto copies = copyActivities(state, source.id, clone.id, now, renamed);
+        if (clone.defaultActivityId && renamed.contains(*clone.defaultActivityId)) {
+          clone.defaultActivityId = renamed.at(*clone.defaultActivityId);
+        }
+        const auto at = indexOf(state, source.id) + 1;
+        state.projects.insert(state.projects.begin() + static_cast<std::ptrdiff_t>(at), clone);
+        std::move(copies.begin(), copies.end(), std::back_inserter(state.activities));
+        if (!state.activeTimer) state.selectedProjectId = clone.id;
+      },
+      {"projects", "activities", "selectedProjectId"});
+  ctx.hooks.emit("project:created", {{"project", model::toJson(clone)}, {"clonedFrom", sourceId}},
+                 now);
+  return {clone, {"app.notices.projectCloned"}};
+}
+
+Outcome<model::Project> updateProject(Context& ctx, std::string_view id,
+                                      const model::Json& changes) {
+  const auto now = ctx.now();
+  model::Project updated;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        auto& project = requireProject(state, id);
+        updated = appliedChanges(state, project, changes);
+        project = updated;
+      },
+      {"projects"});
+  ctx.hooks.emit("project:updated",
+                 {{"project", model::toJson(updated)},
+                  {"changes", changes.is_object() ? changes : model::Json::object()}},
+                 now);
+  return {updated, {"app.notices.projectUpdated"}};
+}
+
+Outcome<int> moveProject(Context& ctx, std::string_view id, const model::Json& index) {
+  int landed = 0;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto from = indexOf(state, requireProject(state, id).id);
+        const double wanted = js::toNumber(index);
+        const double last = static_cast<double>(state.projects.size() - 1);
+        const double target = std::isnan(wanted) ? 0 : std::clamp(std::floor(wanted), 0.0, last);
+        landed = static_cast<int>(target);
+        auto project = std::move(state.projects[from]);
+        state.projects.erase(state.projects.begin() + static_cast<std::ptrdiff_t>(from));
+        state.projects.insert(state.projects.begin() + landed, std::move(project));
+      },
+      {"projects"});
+  return {landed, {}};
+}
+
+Outcome<std::string> selectProject(Context& ctx, std::string_view id) {
+  std::string selected;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        selected = requireProject(state, id).id;
+        if (state.activeTimer && state.activeTimer->projectId != selected) {
+          throw UserError("errors.timerProjectSwitch");
+        }
+        state.selectedProjectId = selected;
+      },
+      {"selectedProjectId"});
+  return {selected, {}};
+}
+
+Outcome<model::Project> deleteProject(Context& ctx, std::string_view id) {
+  const auto now = ctx.now();
+  model::Project removed;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        removed = requireProject(state, id);
+        if (timerRunsFor(state, removed.id)) throw UserError("errors.projectTimerDelete");
+        if (hasInvoicedEntries(state, removed.id)) {
+          throw UserError("errors.projectHasInvoicedEntries");
+        }
+        std::erase_if(state.projects, [&](const model::Project& p) { return p.id == removed.id; });
+        std::erase_if(state.activities,
+                      [&](const model::Activity& a) { return a.projectId == removed.id; });
+        std::erase_if(state.entries,
+                      [&](const model::Entry& e) { return e.projectId == removed.id; });
+        if (state.selectedProjectId == removed.id) {
+          state.selectedProjectId = state.projects.empty()
+                                        ? std::nullopt
+                                        : std::optional<std::string>(state.projects.front().id);
+        }
+      },
+      {"projects", "activities", "entries", "selectedProjectId"});
+  ctx.hooks.emit("project:deleted",
+                 {{"project", model::toJson(removed)}, {"projectId", removed.id}}, now);
+  return {removed, {"app.notices.projectDeleted"}};
+}
+
+}  // namespace tikra::masterdata
