@@ -68,4 +68,13 @@ std::optional<BlockedArea> normalizeBlockedArea(const Json* value);
 
 bool activityFitsProject(const Activity& activity, std::string_view projectId);
 
+// Plugin storage rules, for code that writes plugin data outside a whole-document load.
+// A map key is a non-empty string other than "__proto__", "constructor" and "prototype".
+bool isValidPluginMapKey(std::string_view key);
+// ^[a-z][a-zA-Z0-9_-]{0,63}$, and a valid map key.
+bool isValidPluginCollectionName(std::string_view name);
+// The objects of `records` with a non-empty string `id`; a later record with an id already seen
+// replaces the earlier one in its place. Anything but an array gives an empty array.
+Json normalizePluginRecords(const Json& records);
+
 }  // namespace tikra::model

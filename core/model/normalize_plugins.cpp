@@ -7,22 +7,6 @@ namespace tikra::model {
 namespace detail {
 namespace {
 
-// Keys that would reach into an object's prototype in the page that reads the same data.
-bool isValidMapKey(std::string_view key) {
-  return !key.empty() && key != "__proto__" && key != "constructor" && key != "prototype";
-}
-
-// ^[a-z][a-zA-Z0-9_-]{0,63}$
-bool isValidCollectionName(std::string_view name) {
-  if (name.empty() || name.size() > 64 || name[0] < 'a' || name[0] > 'z') return false;
-  for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return isValidMapKey(name);
-}
-
 bool hasRecordId(const Json& record) {
   if (!record.is_object()) return false;
   const auto it = record.find("id");
@@ -51,7 +35,7 @@ template <typename J>
 Json takeCollections(J& collections) {
   Json kept = Json::object();
   for (auto it = collections.begin(); it != collections.end(); ++it) {
-    if (isValidCollectionName(it.key()) && it.value().is_array()) {
+    if (isValidPluginCollectionName(it.key()) && it.value().is_array()) {
       kept.emplace(it.key(), takeCollection(it.value()));
     }
   }
@@ -66,21 +50,21 @@ Plugins takePlugins(J* value) {
   if (value == nullptr || !value->is_object()) return plugins;
   if (auto it = value->find("enabled"); it != value->end() && it->is_object()) {
     for (auto member = it->begin(); member != it->end(); ++member) {
-      if (isValidMapKey(member.key()) && member.value().is_boolean()) {
+      if (isValidPluginMapKey(member.key()) && member.value().is_boolean()) {
         plugins.enabled.emplace(member.key(), isTrue(&member.value()));
       }
     }
   }
   if (auto it = value->find("settings"); it != value->end() && it->is_object()) {
     for (auto member = it->begin(); member != it->end(); ++member) {
-      if (isValidMapKey(member.key()) && member.value().is_object()) {
+      if (isValidPluginMapKey(member.key()) && member.value().is_object()) {
         plugins.settings.emplace(member.key(), takeValue(member.value()));
       }
     }
   }
   if (auto it = value->find("data"); it != value->end() && it->is_object()) {
     for (auto member = it->begin(); member != it->end(); ++member) {
-      if (isValidMapKey(member.key()) && member.value().is_object()) {
+      if (isValidPluginMapKey(member.key()) && member.value().is_object()) {
         plugins.data.emplace(member.key(), takeCollections(member.value()));
       }
     }
@@ -92,6 +76,26 @@ template Plugins takePlugins(Json* value);
 template Plugins takePlugins(const Json* value);
 
 }  // namespace detail
+
+// Keys that would reach into an object's prototype in the page that reads the same data.
+bool isValidPluginMapKey(std::string_view key) {
+  return !key.empty() && key != "__proto__" && key != "constructor" && key != "prototype";
+}
+
+bool isValidPluginCollectionName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name[0] < 'a' || name[0] > 'z') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return isValidPluginMapKey(name);
+}
+
+Json normalizePluginRecords(const Json& records) {
+  if (!records.is_array()) return Json::array();
+  return detail::takeCollection(records);
+}
 
 Plugins normalizePlugins(const Json* value) {
   return detail::takePlugins(value);

@@ -304,6 +304,11 @@ TEST(NormalizePlugins, KeepsOnlyValidKeysCollectionsAndRecords) {
   EXPECT_EQ(plugins.data.dump(),
             R"({"tikranext.notes":{"notes":[{"id":"n1","v":3},{"id":"n2"}],"ok_name-2":[],")" +
                 std::string(64, 'a') + R"(":[]}})");
+  EXPECT_EQ(
+      normalizePluginRecords(Json::parse(R"([{"id":"a","v":1},{"id":"b"},{"id":"a","v":2},5])"))
+          .dump(),
+      R"([{"id":"a","v":2},{"id":"b"}])");
+  EXPECT_EQ(normalizePluginRecords(Json::parse(R"({"id":"a"})")), Json::array());
   const Plugins empty = normalizePlugins(nullptr);
   EXPECT_EQ(empty.enabled, Json::object());
   EXPECT_EQ(empty.data, Json::object());
