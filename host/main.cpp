@@ -13,8 +13,13 @@
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/prefs_commands.h"
+#include "host/commands/storage_commands.h"
+#include "host/commands/workspace_commands.h"
 #include "host/platform/gtk/window_app.h"
 #include "host/serve/serve_app.h"
+#include "host/workspace/boot_preferences.h"
+#include "host/workspace/core_sessions.h"
 
 namespace {
 
@@ -95,15 +100,24 @@ int main(int argc, char** argv) {
       .downloads = tikra::app::downloadsFolder(),
       .events = &events,
       .registerCommands = {},
-      .bootPreferences = [] { return tikra::resources::BootPreferences{}; },
-  };
-  context.registerCommands = [&context](tikra::bridge::Dispatcher& dispatcher,
-                                        const std::string& mode) {
-    tikra::commands::registerAppCommands(dispatcher, context.config, mode);
+      .bootPreferences = {},
   };
 
   try {
     std::filesystem::create_directories(context.folders.data);
+    // Both outlive the run mode, so every page's last write lands before the process ends.
+    tikra::store::StorageSite storage(context.folders.data);
+    tikra::host::CoreSessions sessions(storage);
+    context.bootPreferences = [&storage] {
+      return tikra::host::readBootPreferences(storage.preferences());
+    };
+    context.registerCommands = [&context, &sessions](tikra::bridge::Dispatcher& dispatcher,
+                                                     const std::string& mode) {
+      tikra::commands::registerAppCommands(dispatcher, context.config, mode);
+      tikra::commands::registerStorageCommands(dispatcher, sessions, context.downloads);
+      tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
+      tikra::commands::registerPrefsCommands(dispatcher, sessions);
+    };
     if (const auto exe = executablePath(); !exe.empty()) {
       tikra::app::startStaleUpdateCleanup(exe);
     }

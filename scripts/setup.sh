@@ -11,7 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcpp-httplib-dev libicu-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-x11 chromium
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-x11 chromium sqlite3
   # the font of the documents and of the test screenshots
   fonts-noto-core
 )

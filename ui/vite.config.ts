@@ -5,5 +5,7 @@ import { inlineScriptHashes } from "./build/inline_script_hashes";
 export default defineConfig({
   plugins: [svelte(), inlineScriptHashes()],
   build: { outDir: "dist", emptyOutDir: true, assetsInlineLimit: 0 },
+  // Component tests mount Svelte's browser build, not its server one.
+  resolve: process.env.VITEST ? { conditions: ["browser"] } : undefined,
   test: { environment: "jsdom", include: ["tests/**/*.test.ts"] },
 });

@@ -12,14 +12,35 @@ void Session::send(const Json& message) {
   if (sink_) sink_(message.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+Session::~Session() {
+  close();
+}
+
 void Session::close() {
-  std::lock_guard lock(mutex_);
-  sink_ = nullptr;
+  std::vector<CloseHook> hooks;
+  {
+    std::lock_guard lock(mutex_);
+    sink_ = nullptr;
+    closed_ = true;
+    hooks.swap(closeHooks_);
+  }
+  for (const auto& hook : hooks) hook();
 }
 
 bool Session::closed() const {
   std::lock_guard lock(mutex_);
-  return !sink_;
+  return closed_ || !sink_;
+}
+
+void Session::onClose(CloseHook hook) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!closed_) {
+      closeHooks_.push_back(std::move(hook));
+      return;
+    }
+  }
+  hook();
 }
 
 }  // namespace tikra::bridge

@@ -67,9 +67,13 @@ function stopProcess(child) {
   });
 }
 
-// { origin, port, token, url, stop() }: `url` is the address the host printed.
-export async function startServe() {
-  const dataDir = mkdtempSync(path.join(tmpdir(), "tikra-e2e-"));
+// { origin, port, token, url, stop() }: `url` is the address the host printed. A given
+// `dataDir` is left in place when the host stops, so a test can start again on the same data.
+export async function startServe({ dataDir: given } = {}) {
+  const dataDir = given ?? mkdtempSync(path.join(tmpdir(), "tikra-e2e-"));
+  const cleanUp = () => {
+    if (!given) rmSync(dataDir, { recursive: true, force: true });
+  };
   const child = spawn(hostBinary(), ["--serve", "--data-dir", dataDir], {
     stdio: ["ignore", "pipe", "pipe"],
   });
@@ -82,12 +86,12 @@ export async function startServe() {
       url: `${address.origin}?token=${address.token}`,
       async stop() {
         await stopProcess(child);
-        rmSync(dataDir, { recursive: true, force: true });
+        cleanUp();
       },
     };
   } catch (error) {
     await stopProcess(child);
-    rmSync(dataDir, { recursive: true, force: true });
+    cleanUp();
     throw error;
   }
 }

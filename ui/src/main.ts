@@ -1,10 +1,30 @@
 import "./styles/tokens.css";
 import "./styles/base.css";
 import { mount } from "svelte";
-import App from "./App.svelte";
-import { reportReadiness } from "./boot/readiness";
+import Startup from "./startup/Startup.svelte";
+import { prefsGet } from "./bridge/api";
 import { invoke, onEvent } from "./bridge/client";
+import { startWithLocale } from "./i18n";
 
 window.tikraBridge = { invoke, onEvent };
-mount(App, { target: document.getElementById("app")! });
-reportReadiness();
+
+// The stored language, else the one the host gave the start page; the texts must be there
+// before the first screen renders.
+async function storedLanguage(): Promise<unknown> {
+  try {
+    return (
+      (await prefsGet("tikranext-locale")) ?? document.documentElement.lang
+    );
+  } catch {
+    return document.documentElement.lang;
+  }
+}
+
+// A language whose table fails to load leaves the page in German rather than blank.
+void storedLanguage()
+  .then(startWithLocale)
+  .catch(() => startWithLocale("de"))
+  .finally(() => {
+    // Start-up reports readiness itself, once the frame or an error screen stands.
+    mount(Startup, { target: document.getElementById("app")! });
+  });

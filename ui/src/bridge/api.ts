@@ -32,3 +32,160 @@ export function pickFolder(title: string): Promise<string | null> {
     title,
   });
 }
+
+// ---- storage and workspaces --------------------------------------------------------------
+
+export type WorkspaceType = "self_managed" | "team_member" | "team_manager";
+
+export interface WorkspaceRecord {
+  id: string;
+  type: WorkspaceType;
+  name: string;
+  link?: Record<string, string>;
+  recordId: string;
+  createdAt: number;
+  updatedAt: number;
+  status: "active" | "archived";
+}
+
+// What the active workspace's type allows: every capability and every feature area.
+export interface WorkspaceCapabilities {
+  capabilities: Record<string, boolean>;
+  features: Record<string, boolean>;
+}
+
+export interface StorageEstimate {
+  usage: number;
+  quota: number;
+}
+
+export interface StorageStart {
+  mode: "database" | "limited";
+  degraded: boolean;
+  migrated: boolean;
+  revision: number;
+  estimate: StorageEstimate | null;
+  workspace: WorkspaceRecord;
+  capabilities: WorkspaceCapabilities;
+}
+
+export interface StorageStatus {
+  mode: "uninitialized" | "database" | "limited";
+  degraded: boolean;
+  estimate: StorageEstimate | null;
+  revision: number;
+  persistFailed: boolean;
+}
+
+export interface StateSummary {
+  workspace: { id: string; name: string; type: WorkspaceType };
+  counts: {
+    projects: number;
+    entries: number;
+    customers: number;
+    invoices: number;
+  };
+  onboardingCompleted: boolean;
+  degraded: boolean;
+  persistFailed: boolean;
+}
+
+// The payload of the `state-changed` event.
+export interface StateChanged {
+  workspaceId: string;
+  revision: number;
+  changed: string[];
+  persistFailed: boolean;
+}
+
+export interface CreateWorkspaceRequest {
+  type: WorkspaceType;
+  name: string;
+  seed?: Record<string, unknown>;
+  link?: Record<string, string>;
+}
+
+// Opens this page's store. Rejects with the start-up error values ({error: "storage-corrupt",
+// key, message}, {error: "storage-incompatible", code, message}, {error: "storage-encrypted"},
+// {error: "storage-unavailable", message}).
+export function storageInitialize(
+  forceLimitedMode = false,
+): Promise<StorageStart> {
+  return invoke<StorageStart>("storage_initialize", { forceLimitedMode });
+}
+
+// Saves the damaged value's raw text into Downloads; answers the file's path.
+export function storageDownloadRaw(): Promise<string> {
+  return invoke<string>("storage_download_raw");
+}
+
+export function storageDiscardDamaged(rawDownloaded: boolean): Promise<null> {
+  return invoke<null>("storage_discard_damaged", { rawDownloaded });
+}
+
+export function storageStatus(): Promise<StorageStatus> {
+  return invoke<StorageStatus>("storage_status");
+}
+
+export function storageResetAll(): Promise<null> {
+  return invoke<null>("storage_reset_all");
+}
+
+export function workspaceList(): Promise<WorkspaceRecord[]> {
+  return invoke<WorkspaceRecord[]>("workspace_list");
+}
+
+export function workspaceActive(): Promise<WorkspaceRecord> {
+  return invoke<WorkspaceRecord>("workspace_active");
+}
+
+export function workspaceCreate(
+  request: CreateWorkspaceRequest,
+): Promise<WorkspaceRecord> {
+  return invoke<WorkspaceRecord>("workspace_create", { ...request });
+}
+
+export function workspaceRename(
+  id: string,
+  name: string,
+): Promise<WorkspaceRecord> {
+  return invoke<WorkspaceRecord>("workspace_rename", { id, name });
+}
+
+export function workspaceArchive(id: string): Promise<WorkspaceRecord> {
+  return invoke<WorkspaceRecord>("workspace_archive", { id });
+}
+
+export function workspaceRestore(id: string): Promise<WorkspaceRecord> {
+  return invoke<WorkspaceRecord>("workspace_restore", { id });
+}
+
+export function workspaceDelete(id: string): Promise<null> {
+  return invoke<null>("workspace_delete", { id });
+}
+
+// Stores the workspace the next start opens; the caller reloads the page afterwards.
+export function workspaceSwitch(id: string): Promise<null> {
+  return invoke<null>("workspace_switch", { id });
+}
+
+export function workspaceCapabilities(): Promise<WorkspaceCapabilities> {
+  return invoke<WorkspaceCapabilities>("workspace_capabilities");
+}
+
+export function stateSummary(): Promise<StateSummary> {
+  return invoke<StateSummary>("state_summary");
+}
+
+// The page's preferences (this program's own keys only).
+export function prefsGet(key: string): Promise<string | null> {
+  return invoke<string | null>("prefs_get", { key });
+}
+
+export function prefsSet(key: string, value: string): Promise<null> {
+  return invoke<null>("prefs_set", { key, value });
+}
+
+export function prefsRemove(key: string): Promise<null> {
+  return invoke<null>("prefs_remove", { key });
+}

@@ -5,10 +5,24 @@ const texts = {
   en: {
     versionLabel: "Version",
     versionUnavailable: "The version could not be read.",
+    workspace: "Workspace",
+    defaultWorkspace: "Default workspace",
+    projects: "Projects",
+    entries: "Entries",
+    customers: "Customers",
+    invoices: "Invoices",
+    summaryUnavailable: "The overview could not be loaded.",
   },
   de: {
     versionLabel: "Version",
     versionUnavailable: "Die Version konnte nicht gelesen werden.",
+    workspace: "Arbeitsbereich",
+    defaultWorkspace: "Standard-Arbeitsbereich",
+    projects: "Projekte",
+    entries: "Einträge",
+    customers: "Kunden",
+    invoices: "Rechnungen",
+    summaryUnavailable: "Die Übersicht konnte nicht geladen werden.",
   },
 };
 

@@ -1,0 +1,151 @@
+#include "host/commands/storage_commands.h"
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+
+#include "host/workspace/raw_download.h"
+#include "host/workspace/view_models.h"
+
+namespace tikra::commands {
+
+using bridge::Call;
+using bridge::CommandError;
+using bridge::Json;
+using bridge::Runs;
+
+namespace {
+
+constexpr const char* kIncompatibleCode = "TN-DATA-01";
+
+Json modeName(store::StorageMode mode) {
+  switch (mode) {
+    case store::StorageMode::Database:
+      return "database";
+    case store::StorageMode::Limited:
+      return "limited";
+    case store::StorageMode::Uninitialized:
+      break;
+  }
+  return "uninitialized";
+}
+
+Json estimateView(const std::optional<store::StorageEstimate>& estimate) {
+  if (!estimate) return nullptr;
+  return {{"usage", estimate->usage}, {"quota", estimate->quota}};
+}
+
+// The store's failures as the values the start-up screens tell apart. The damaged raw text is
+// left out on purpose: it may be large, and the page only needs it when the user asks.
+CommandError startupError(const store::StorageError& e) {
+  if (dynamic_cast<const store::StoredDataCorruptError*>(&e)) {
+    const auto& damaged = static_cast<const store::StoredDataCorruptError&>(e);
+    return CommandError::object(e.code(), {{"key", damaged.key()}, {"message", e.what()}});
+  }
+  if (e.code() == "storage-incompatible")
+    return CommandError::object(e.code(), {{"code", kIncompatibleCode}, {"message", e.what()}});
+  if (e.code() == "storage-encrypted") return CommandError::object(e.code());
+  return CommandError::object("storage-unavailable", {{"message", e.what()}});
+}
+
+Json initialize(host::CoreSessions& sessions, const Call& call) {
+  const bool limited = call.args.optional<bool>("forceLimitedMode").value_or(false);
+  sessions.awaitTeardowns();
+  const auto core = sessions.of(call.session);
+  try {
+    const auto result = core->initialize({.forceLimitedMode = limited});
+    const auto active = core->store().activeWorkspace();
+    return {{"mode", modeName(result.mode)},
+            {"degraded", result.degraded},
+            {"migrated", result.migrated},
+            {"revision", result.revision},
+            {"estimate", estimateView(result.estimate)},
+            {"workspace", host::workspaceView(active)},
+            {"capabilities", host::capabilitiesView(active.type)}};
+  } catch (const store::StorageError& e) {
+    throw startupError(e);
+  } catch (const std::exception& e) {
+    // Start-up must always end on a screen the user can act on.
+    std::cerr << "Local data could not be loaded: " << e.what() << '\n';
+    throw CommandError::object("storage-unavailable", {{"message", e.what()}});
+  }
+}
+
+const store::StoredDataCorruptError& damagedOf(host::CoreSession& core) {
+  if (!core.damaged()) throw CommandError::code("noDamagedData");
+  return *core.damaged();
+}
+
+std::string localDate() {
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+Json downloadRaw(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
+                 const Call& call) {
+  const auto core = sessions.of(call.session);
+  const auto& damaged = damagedOf(*core);
+  if (!folder || !std::filesystem::is_directory(*folder))
+    throw CommandError::code("noDownloadsFolder");
+  try {
+    const auto path = host::saveRawDownload(*folder, damaged.key(), damaged.raw(), localDate());
+    core->markRawDownloaded();
+    return path.string();
+  } catch (const std::exception& e) {
+    std::cerr << "The raw data could not be saved: " << e.what() << '\n';
+    throw CommandError::code("writeFailed");
+  }
+}
+
+Json discardDamaged(host::CoreSessions& sessions, const Call& call) {
+  const bool rawDownloaded = call.args.get<bool>("rawDownloaded");
+  const auto core = sessions.of(call.session);
+  damagedOf(*core);
+  try {
+    core->discardDamaged(rawDownloaded);
+  } catch (const store::StorageError& e) {
+    if (e.code() == "discard-needs-download") throw CommandError::object(e.code());
+    throw CommandError::object("storage-unavailable", {{"message", e.what()}});
+  }
+  return nullptr;
+}
+
+Json status(host::CoreSessions& sessions, const Call& call) {
+  const auto core = sessions.of(call.session);
+  const auto status = core->store().storageStatus();
+  return {{"mode", modeName(status.mode)},
+          {"degraded", status.degraded},
+          {"estimate", estimateView(status.estimate)},
+          {"revision", status.revision},
+          {"persistFailed",
+           status.mode != store::StorageMode::Uninitialized && core->store().lastWriteFailed()}};
+}
+
+}  // namespace
+
+void registerStorageCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& sessions,
+                             std::optional<std::filesystem::path> downloads) {
+  dispatcher.add("storage_initialize", Runs::Serial,
+                 [&sessions](const Call& call) { return initialize(sessions, call); });
+  dispatcher.add("storage_download_raw", Runs::Serial, [&sessions, downloads](const Call& call) {
+    return downloadRaw(sessions, downloads, call);
+  });
+  dispatcher.add("storage_discard_damaged", Runs::Serial,
+                 [&sessions](const Call& call) { return discardDamaged(sessions, call); });
+  dispatcher.add("storage_status", Runs::Serial,
+                 [&sessions](const Call& call) { return status(sessions, call); });
+  dispatcher.add("storage_reset_all", Runs::Serial, [&sessions](const Call& call) {
+    try {
+      sessions.of(call.session)->resetAll();
+    } catch (const store::StorageError& e) {
+      throw CommandError::object("storage-unavailable", {{"message", e.what()}});
+    }
+    return Json();
+  });
+}
+
+}  // namespace tikra::commands

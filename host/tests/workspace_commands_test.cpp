@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "host/tests/storage_test_host.h"
+
+namespace tikra::testing {
+namespace {
+
+using bridge::Json;
+
+class WorkspaceCommandsTest : public StorageTestHost {
+ protected:
+  WorkspaceCommandsTest() { value(*page, "storage_initialize"); }
+
+  // Switching takes effect the way it does in the program: the page reloads.
+  void switchTo(const std::string& id) {
+    EXPECT_EQ(value(*page, "workspace_switch", {{"id", id}}), nullptr);
+    page = openPage();
+    value(*page, "storage_initialize");
+  }
+
+  std::unique_ptr<Page> page = openPage();
+};
+
+TEST_F(WorkspaceCommandsTest, CreatedWorkspaceOpensAfterTheSwitchWithItsSeed) {
+  const auto created = value(*page, "workspace_create",
+                             {{"type", "team_manager"},
+                              {"name", "  Team   North  "},
+                              {"seed", {{"settings", {{"onboardingCompleted", true}}}}},
+                              {"link", {{"teamId", "t-1"}, {"bad key", "x"}}}});
+  const std::string id = created["id"];
+  EXPECT_TRUE(id.starts_with("ws_"));
+  EXPECT_EQ(created["name"], "Team North");
+  EXPECT_EQ(created["recordId"], "ws:" + id);
+  EXPECT_EQ(created["link"], (Json{{"teamId", "t-1"}}));
+  EXPECT_EQ(value(*page, "workspace_list").size(), 2u);
+
+  switchTo(id);
+  EXPECT_EQ(value(*page, "workspace_active")["id"], id);
+  const auto summary = value(*page, "state_summary");
+  EXPECT_EQ(summary["workspace"]["type"], "team_manager");
+  EXPECT_EQ(summary["onboardingCompleted"], true);
+  const auto allowed = value(*page, "workspace_capabilities");
+  EXPECT_EQ(allowed["capabilities"]["timeTracking"], false);
+  EXPECT_EQ(allowed["capabilities"]["reportInbox"], true);
+  EXPECT_EQ(allowed["features"]["tracking"], false);
+  EXPECT_EQ(allowed["features"]["customers"], false);
+  EXPECT_EQ(allowed["features"]["invoicing"], true);
+}
+
+TEST_F(WorkspaceCommandsTest, RefusalsCarryTheCoreCodes) {
+  const std::string other =
+      value(*page, "workspace_create", {{"type", "self_managed"}, {"name", "Other"}})["id"];
+  const std::string archived =
+      value(*page, "workspace_create", {{"type", "self_managed"}, {"name", "Old"}})["id"];
+  value(*page, "workspace_archive", {{"id", archived}});
+
+  struct Case {
+    std::string command;
+    Json args;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"workspace_create", {{"type", "guest"}, {"name", "X"}}, "workspace-unknown-type"},
+      {"workspace_switch", {{"id", "ws_missing"}}, "workspace-not-found"},
+      {"workspace_rename", {{"id", "ws_missing"}, {"name", "X"}}, "workspace-not-found"},
+      {"workspace_switch", {{"id", archived}}, "workspace-archived"},
+      {"workspace_archive", {{"id", "ws_default"}}, "workspace-is-active"},
+      {"workspace_delete", {{"id", "ws_default"}}, "workspace-is-active"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = error(*page, c.command, c.args);
+    EXPECT_EQ(refused["error"], c.code) << c.command << ' ' << c.args.dump();
+    EXPECT_TRUE(refused["params"].is_object()) << c.command;
+  }
+  EXPECT_EQ(error(*page, "workspace_create", {{"type", "guest"}, {"name", "X"}})["params"],
+            (Json{{"type", "guest"}}));
+
+  switchTo(other);
+  EXPECT_EQ(error(*page, "workspace_delete", {{"id", "ws_default"}})["error"],
+            "workspace-is-first");
+  EXPECT_EQ(value(*page, "workspace_restore", {{"id", archived}})["status"], "active");
+  EXPECT_EQ(value(*page, "workspace_delete", {{"id", archived}}), nullptr);
+  EXPECT_EQ(value(*page, "workspace_list").size(), 2u);
+}
+
+TEST_F(WorkspaceCommandsTest, ArgumentsAreDecodedStrictly) {
+  struct Case {
+    std::string command;
+    Json args;
+    std::string piece;
+  };
+  const Case cases[] = {
+      {"workspace_create", {{"type", "self_managed"}}, "`name`"},
+      {"workspace_create", {{"type", "self_managed"}, {"name", "X"}, {"seed", "{}"}}, "`seed`"},
+      {"workspace_create", {{"type", "self_managed"}, {"name", "X"}, {"link", {1, 2}}}, "`link`"},
+      {"workspace_rename", {{"id", "ws_default"}, {"name", 5}}, "`name`"},
+      {"workspace_switch", Json::object(), "`id`"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = error(*page, c.command, c.args);
+    ASSERT_TRUE(refused.is_string()) << c.command << ' ' << refused.dump();
+    EXPECT_NE(refused.get<std::string>().find(c.piece), std::string::npos) << refused;
+  }
+  EXPECT_EQ(value(*page, "workspace_list").size(), 1u);
+}
+
+}  // namespace
+}  // namespace tikra::testing

@@ -1,0 +1,68 @@
+#include "host/workspace/core_session.h"
+
+#include "core/util/user_error.h"
+
+namespace tikra::host {
+
+CoreSession::CoreSession(store::StorageSite& site, std::weak_ptr<bridge::Session> page)
+    : site_(site), page_(std::move(page)), store_(std::make_unique<store::StateStore>(site)) {}
+
+// The tracker's destructor waits for the last write, so a reload never drops a change.
+CoreSession::~CoreSession() {
+  tracker_.reset();
+}
+
+store::InitResult CoreSession::initialize(const store::StoreOptions& options) {
+  tracker_.reset();
+  damaged_.reset();
+  rawDownloaded_ = false;
+  try {
+    auto result = store_->initializeStorage(options);
+    tracker_ = std::make_unique<store::Tracker>(*store_, result.state);
+    tracker_->setChangeListener([this](const store::StateChange& change) { pushChange(change); });
+    return result;
+  } catch (const store::StoredDataCorruptError& e) {
+    damaged_ = e;
+    throw;
+  }
+}
+
+store::Tracker& CoreSession::tracker() {
+  if (!tracker_) throw UserError("storage-not-initialized");
+  return *tracker_;
+}
+
+store::StateStore& CoreSession::initializedStore() {
+  tracker();
+  return *store_;
+}
+
+void CoreSession::discardDamaged(bool userDownloaded) {
+  if (!damaged_) return;
+  store_->discardDamaged(*damaged_, userDownloaded && rawDownloaded_);
+  damaged_.reset();
+  rawDownloaded_ = false;
+}
+
+void CoreSession::resetAll() {
+  tracker_.reset();
+  store_->resetAllStorage();
+  // A reset store still believes it is open on the old data; the next start-up gets a new one.
+  store_ = std::make_unique<store::StateStore>(site_);
+  damaged_.reset();
+  rawDownloaded_ = false;
+}
+
+void CoreSession::pushChange(const store::StateChange& change) {
+  const auto page = page_.lock();
+  if (!page) return;
+  page->send({{"type", "event"},
+              {"name", "state-changed"},
+              {"payload",
+               {{"workspaceId", change.workspaceId},
+                {"revision", change.revision},
+                {"changed", change.changed},
+                {"persistFailed", change.persistFailed}}}});
+}
+
+}  // namespace tikra::host

@@ -1,0 +1,57 @@
+// The core's side of one page: the page's own StateStore and, once start-up succeeded, its
+// Tracker. A page reload is a new page and so a new core session: that is how switching
+// workspaces takes effect. Every stored change and every revision taken from another window is
+// pushed to this page alone as `state-changed {workspaceId, revision, changed, persistFailed}`.
+//
+// A start-up that failed on a damaged value remembers that value, so the page can download its
+// raw text and discard it. Calls come from the host's serial command queue, one at a time.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "core/store/state_store.h"
+#include "core/store/tracker.h"
+#include "host/bridge/session.h"
+
+namespace tikra::host {
+
+class CoreSession {
+ public:
+  CoreSession(store::StorageSite& site, std::weak_ptr<bridge::Session> page);
+  ~CoreSession();
+  CoreSession(const CoreSession&) = delete;
+  CoreSession& operator=(const CoreSession&) = delete;
+
+  // (Re)opens the store. Throws the store's StorageErrors; a StoredDataCorruptError is also
+  // remembered as damaged().
+  store::InitResult initialize(const store::StoreOptions& options);
+
+  // Throws UserError "storage-not-initialized" until initialize succeeded.
+  store::Tracker& tracker();
+  store::StateStore& initializedStore();
+  // The store whether or not it is initialised (status, reset, discarding damaged data).
+  store::StateStore& store() { return *store_; }
+
+  const std::optional<store::StoredDataCorruptError>& damaged() const { return damaged_; }
+  // The raw text of the current damaged value was saved where the user can find it.
+  void markRawDownloaded() { rawDownloaded_ = true; }
+  // Sets the damaged value aside; see StateStore::discardDamaged. `userDownloaded` only counts
+  // when this host really wrote the raw text for the user.
+  void discardDamaged(bool userDownloaded);
+  // Wipes all storage; the session is uninitialised afterwards (the page reloads).
+  void resetAll();
+
+ private:
+  void pushChange(const store::StateChange& change);
+
+  store::StorageSite& site_;
+  std::weak_ptr<bridge::Session> page_;
+  std::unique_ptr<store::StateStore> store_;
+  // Declared after the store: a tracker must go before its store.
+  std::unique_ptr<store::Tracker> tracker_;
+  std::optional<store::StoredDataCorruptError> damaged_;
+  bool rawDownloaded_ = false;
+};
+
+}  // namespace tikra::host
