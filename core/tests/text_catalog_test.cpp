@@ -1,0 +1,106 @@
+// Text lookup: the fallback chain, placeholders, plugin texts, and the built-in tables.
+#include "core/text/text_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/text/user_error_text.h"
+#include "core/util/user_error.h"
+
+namespace tikra::text {
+namespace {
+
+using nlohmann::json;
+
+// Small tables that show each step of the chain; the real tables hold every key everywhere.
+void addChainTables(TextCatalog& catalog) {
+  catalog.addBaseTable("de", json::parse(R"({"only": {"german": "nur Deutsch"}, "both": "Deutsch",
+                                             "list": ["a", "b"]})"));
+  catalog.addBaseTable("en",
+                       json::parse(R"({"only": {"english": "English only"}, "both": "English"})"));
+  catalog.addBaseTable("fr", json::parse(R"({"both": "Français"})"));
+}
+
+TEST(TextCatalog, LooksUpAlongTheLanguageChain) {
+  TextCatalog catalog;
+  addChainTables(catalog);
+  const struct {
+    const char* language;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"fr", "both", "Français"},
+      {"fr", "only.english", "English only"},
+      {"fr", "only.german", "nur Deutsch"},
+      {"en", "only.german", "nur Deutsch"},
+      {"nl", "only.english", "English only"},
+      {"de", "only.english", "only.english"},
+      {"de", "missing", "missing"},
+      {"de", "only", "only"},
+      {"de", "list", "list"},
+      {"xx", "both", "Deutsch"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalog.t(c.language, c.key), c.expected) << c.language << " " << c.key;
+  }
+}
+
+TEST(TextCatalog, FillsSingleBracePlaceholdersOnly) {
+  const struct {
+    const char* text;
+    json params;
+    const char* expected;
+  } cases[] = {
+      {"{name}", json::object(), ""},
+      {"{name}", {{"name", nullptr}}, ""},
+      {"{{name}}", {{"name", "x"}}, "{{name}}"},
+      {"{name}} and {{name}", {{"name", "x"}}, "{name}} and {{name}"},
+      {"{a}-{b}-{a}", {{"a", 1.5}, {"b", "two"}}, "1.5-two-1.5"},
+      {"{count} {flag} {list}", {{"count", 3}, {"flag", true}, {"list", {1, 2}}}, "3 true 1,2"},
+      {"{not a word} {}", {{"not a word", "x"}}, "{not a word} {}"},
+      {"Größe {größe}", {{"größe", "x"}}, "Größe {größe}"},
+      {"{a{b}}", {{"b", "x"}}, "{a{b}}"},
+      {"{a{b}", {{"b", "x"}}, "{ax"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fillPlaceholders(c.text, c.params), c.expected) << c.text;
+  }
+}
+
+TEST(TextCatalog, PluginTextsResolveUnderTheirKeyAndFallBack) {
+  TextCatalog catalog;
+  addChainTables(catalog);
+  catalog.registerPluginTexts(
+      "en", {.key = "mail",
+             .texts = json::parse(R"({"compose": {"sent": "Sent to {to}."}})"),
+             .helpTips = json::parse(R"({"mail": {"send": {"title": "Send"}}})")});
+  catalog.registerPluginTexts(
+      "de", {.key = "mail", .texts = json::parse(R"({"compose": {"sent": "An {to} gesendet."}})")});
+  EXPECT_EQ(catalog.t("fr", "plugins.mail.compose.sent", {{"to", "a@b"}}), "Sent to a@b.");
+  EXPECT_EQ(catalog.t("de", "plugins.mail.compose.sent", {{"to", "a@b"}}), "An a@b gesendet.");
+  EXPECT_EQ(catalog.t("fr", "helpTips.mail.send.title"), "Send");
+  EXPECT_EQ(catalog.t("de", "helpTips.mail.send.title"), "helpTips.mail.send.title");
+  EXPECT_EQ(catalog.t("fr", "plugins.jira.title"), "plugins.jira.title");
+}
+
+TEST(TextCatalog, BuiltInTablesCarryTheQuotedTexts) {
+  EXPECT_EQ(t("en", "app.notices.fallbackError"), "The action could not be completed.");
+  EXPECT_EQ(t("de", "app.notices.fallbackError"), "Die Aktion konnte nicht ausgeführt werden.");
+  EXPECT_EQ(t("en", "app.storageBootstrap.errorCode", {{"code", "TN-DATA-01"}}),
+            "Error code: TN-DATA-01");
+  EXPECT_EQ(t("nl", "defaults.unnamedProject"), "Naamloos project");
+}
+
+TEST(TextCatalog, UserErrorsReadInTheCurrentLanguage) {
+  std::string language = "en";
+  const auto localize = userErrorLocalizer([&language] { return language; });
+  const UserError error("errors.persistFailed");
+  EXPECT_EQ(localize(error), "The restored data could not be saved.");
+  language = "de";
+  EXPECT_EQ(localize(error), "Die wiederhergestellten Daten konnten nicht gespeichert werden.");
+  EXPECT_EQ(localize(UserError("errors.noSuchKey", {{"x", 1}})), "errors.noSuchKey");
+}
+
+}  // namespace
+}  // namespace tikra::text

@@ -1,0 +1,88 @@
+// Every text exists in all six languages, in the base tables and in each plugin's tables, and
+// every table is a tree of texts (or lists of texts) whose placeholders agree between languages.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "core/text/embedded_tables.h"
+#include "core/text/languages.h"
+
+namespace tikra::text {
+namespace {
+
+using nlohmann::json;
+
+struct Leaves {
+  std::map<std::string, std::set<std::string>> placeholders;  // key → its placeholder names
+  std::vector<std::string> problems;
+};
+
+std::set<std::string> placeholdersOf(const std::string& text) {
+  static const std::regex pattern(R"(\{(\w+)\})");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+    names.insert((*it)[1]);
+  return names;
+}
+
+void collect(const json& node, const std::string& path, Leaves& out) {
+  if (node.is_object()) {
+    if (node.empty()) out.problems.push_back(path + ": empty group");
+    for (const auto& [name, child] : node.items())
+      collect(child, path.empty() ? name : path + "." + name, out);
+  } else if (node.is_string()) {
+    if (node.get<std::string>().empty()) out.problems.push_back(path + ": empty text");
+    out.placeholders[path] = placeholdersOf(node.get<std::string>());
+  } else if (node.is_array() && std::ranges::all_of(node, &json::is_string)) {
+    out.placeholders[path] = {};
+  } else {
+    out.problems.push_back(path + ": neither a text nor a list of texts");
+  }
+}
+
+// Tables by plugin ("" for the base) and language.
+std::map<std::string, std::map<std::string, Leaves>> allTables() {
+  std::map<std::string, std::map<std::string, Leaves>> tables;
+  for (const auto& table : embeddedTables()) {
+    collect(json::parse(table.json), "",
+            tables[std::string(table.plugin)][std::string(table.language)]);
+  }
+  return tables;
+}
+
+TEST(TextTables, EveryKeyExistsInAllSixLanguages) {
+  const auto tables = allTables();
+  ASSERT_TRUE(tables.contains("")) << "no base tables compiled in";
+  for (const auto& [plugin, languages] : tables) {
+    const auto where = plugin.empty() ? std::string("base") : "plugin " + plugin;
+    for (const auto& language : kLanguages) {
+      EXPECT_TRUE(languages.contains(std::string(language.code)))
+          << where << ": no table for " << language.code;
+    }
+    const auto& german = languages.at("de");
+    for (const auto& [code, leaves] : languages) {
+      EXPECT_TRUE(isLanguage(code)) << where << ": table for unknown language " << code;
+      for (const auto& problem : leaves.problems)
+        ADD_FAILURE() << where << " " << code << ": " << problem;
+      for (const auto& [key, names] : german.placeholders) {
+        const auto found = leaves.placeholders.find(key);
+        if (found == leaves.placeholders.end()) {
+          ADD_FAILURE() << where << ": " << key << " missing in " << code;
+        } else {
+          EXPECT_EQ(found->second, names) << where << ": placeholders of " << key << " in " << code;
+        }
+      }
+      for (const auto& [key, names] : leaves.placeholders) {
+        EXPECT_TRUE(german.placeholders.contains(key))
+            << where << ": " << key << " only in " << code;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tikra::text

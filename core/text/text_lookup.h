@@ -1,0 +1,21 @@
+// The text rules every lookup follows: finding a dotted key in a nested table, and filling in
+// `{name}` placeholders. A placeholder is one pair of braces around a word ([A-Za-z0-9_]+) that
+// is not part of a double-brace pair; its value is printed as JavaScript's String() would, and a
+// null or absent value gives "".
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace tikra::text {
+
+using TextTable = nlohmann::json;
+
+// The text under `key` (steps separated by dots), or null when a step is missing or the value
+// is not a text.
+const std::string* findText(const TextTable& table, std::string_view key);
+
+std::string fillPlaceholders(std::string_view text, const nlohmann::json& params);
+
+}  // namespace tikra::text
