@@ -38,10 +38,8 @@ Json estimateView(const std::optional<store::StorageEstimate>& estimate) {
 // The store's failures as the values the start-up screens tell apart. The damaged raw text is
 // left out on purpose: it may be large, and the page only needs it when the user asks.
 CommandError startupError(const store::StorageError& e) {
-  if (dynamic_cast<const store::StoredDataCorruptError*>(&e)) {
-    const auto& damaged = static_cast<const store::StoredDataCorruptError&>(e);
-    return CommandError::object(e.code(), {{"key", damaged.key()}, {"message", e.what()}});
-  }
+  if (const auto* damaged = dynamic_cast<const store::StoredDataCorruptError*>(&e))
+    return CommandError::object(e.code(), {{"key", damaged->key()}, {"message", e.what()}});
   if (e.code() == "storage-incompatible")
     return CommandError::object(e.code(), {{"code", kIncompatibleCode}, {"message", e.what()}});
   if (e.code() == "storage-encrypted") return CommandError::object(e.code());
