@@ -9,6 +9,10 @@
 #include <iostream>
 #include <optional>
 
+#include "core/store/storage_errors.h"
+#include "core/text/display_preferences.h"
+#include "core/text/languages.h"
+#include "core/text/user_error_text.h"
 #include "core/util/product.h"
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
@@ -111,8 +115,16 @@ int main(int argc, char** argv) {
     context.bootPreferences = [&storage] {
       return tikra::host::readBootPreferences(storage.preferences());
     };
-    context.registerCommands = [&context, &sessions](tikra::bridge::Dispatcher& dispatcher,
-                                                     const std::string& mode) {
+    context.registerCommands = [&context, &sessions, &storage](
+                                   tikra::bridge::Dispatcher& dispatcher, const std::string& mode) {
+      dispatcher.setLocalizer(tikra::text::userErrorLocalizer([&storage] {
+        // A refusal must always get its text; unreadable preferences mean the default language.
+        try {
+          return tikra::text::readLanguagePreference(storage.preferences());
+        } catch (const tikra::store::StorageError&) {
+          return std::string(tikra::text::kDefaultLanguage);
+        }
+      }));
       tikra::commands::registerAppCommands(dispatcher, context.config, mode);
       tikra::commands::registerStorageCommands(dispatcher, sessions, context.downloads);
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);

@@ -1,7 +1,7 @@
 // The theme and language the start page paints with before any script runs, read from the
-// preferences. Each falls back to the key of the program's earlier name; a valid value found
-// there is copied to the current key, so the fallback is needed only once. Anything invalid
-// gives the defaults: light, German.
+// preferences with the rules of the stored display preferences (earlier key names, defaults
+// light and German). Preferences that cannot be read give the defaults: the start page must be
+// served whatever the store's state.
 #pragma once
 
 #include "core/store/key_value_store.h"
