@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/model/ids.h"
-#include "core/model/local_date.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_series_move.h"
 #include "core/tracking/local_time.h"

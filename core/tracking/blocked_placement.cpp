@@ -1,5 +1,7 @@
 #include "core/tracking/blocked_placement.h"
 
+#include <algorithm>
+
 #include "core/model/local_date.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
