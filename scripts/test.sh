@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: GoogleTest through CTest (core, host, the real window
-# under Xvfb), Vitest for the UI, and Playwright against serve mode in Debian's Chromium.
+# under Xvfb), the UI's type check and Vitest, and Playwright against serve mode in Debian's
+# Chromium.
 # Screenshots land in $TIKRA_TEST_OUTPUT (default: test-output/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,7 @@ mkdir -p "$TIKRA_TEST_OUTPUT"
 
 status=0
 ctest --preset ci || status=1
+(cd ui && npm run --silent check) || status=1
 (cd ui && npm run --silent test) || status=1
 (cd ui && npm run --silent e2e) || status=1
 exit "$status"

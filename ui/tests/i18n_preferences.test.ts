@@ -65,8 +65,11 @@ describe("startPreferences", () => {
   });
 });
 
+type Asked = { locale?: string; theme?: string } | null;
+type Applied = { locale: boolean; theme: boolean };
+
 describe("applyPreferences", () => {
-  it.each([
+  it.each<[Asked, Applied]>([
     [
       { locale: "en", theme: "dark" },
       { locale: true, theme: true },
