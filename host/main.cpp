@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "core/plugins/hook_bus.h"
 #include "core/store/storage_errors.h"
 #include "core/text/display_preferences.h"
 #include "core/text/languages.h"
@@ -17,6 +18,7 @@
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/masterdata_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/workspace_commands.h"
@@ -111,11 +113,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(context.folders.data);
     // Both outlive the run mode, so every page's last write lands before the process ends.
     tikra::store::StorageSite storage(context.folders.data);
+    tikra::plugins::HookBus hooks;
     tikra::host::CoreSessions sessions(storage);
     context.bootPreferences = [&storage] {
       return tikra::host::readBootPreferences(storage.preferences());
     };
-    context.registerCommands = [&context, &sessions, &storage](
+    context.registerCommands = [&context, &sessions, &hooks, &storage](
                                    tikra::bridge::Dispatcher& dispatcher, const std::string& mode) {
       dispatcher.setLocalizer(tikra::text::userErrorLocalizer([&storage] {
         // A refusal must always get its text; unreadable preferences mean the default language.
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerStorageCommands(dispatcher, sessions, context.downloads);
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
+      tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
     };
     if (const auto exe = executablePath(); !exe.empty()) {
       tikra::app::startStaleUpdateCleanup(exe);

@@ -10,7 +10,7 @@
 
 namespace tikra::masterdata {
 
-// `language`: a BCP 47 tag such as "de" or "en"; an unknown one falls back to the root order.
+// `language`: an interface language code ("de", "en", …); see core/text/compare_text.h.
 void sortActivities(std::vector<model::Activity>& activities, std::string_view language);
 
 }  // namespace tikra::masterdata

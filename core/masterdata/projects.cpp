@@ -16,14 +16,6 @@
 namespace tikra::masterdata {
 namespace {
 
-std::string fillIn(std::string text, std::string_view placeholder, std::string_view value) {
-  for (auto at = text.find(placeholder); at != std::string::npos;
-       at = text.find(placeholder, at + value.size())) {
-    text.replace(at, placeholder.size(), value);
-  }
-  return text;
-}
-
 bool projectNameTaken(const model::State& state, std::string_view name) {
   const auto key = nameKey(name);
   return std::any_of(state.projects.begin(), state.projects.end(),
@@ -31,11 +23,10 @@ bool projectNameTaken(const model::State& state, std::string_view name) {
 }
 
 std::string cloneName(const model::State& state, const std::string& name,
-                      const CopyNameTexts& texts) {
-  auto candidate = fillIn(texts.copyName, "{name}", name);
+                      const CopyName& copyName) {
+  auto candidate = copyName(name, 1);
   for (int count = 2; projectNameTaken(state, candidate); ++count) {
-    candidate =
-        fillIn(fillIn(texts.copyNameNumbered, "{name}", name), "{count}", std::to_string(count));
+    candidate = copyName(name, count);
   }
   return candidate;
 }
@@ -103,6 +94,10 @@ model::Project appliedChanges(const model::State& state, const model::Project& c
 
 }  // namespace
 
+std::string englishCopyName(const std::string& name, int count) {
+  return count < 2 ? name + " (copy)" : name + " (copy " + std::to_string(count) + ")";
+}
+
 Outcome<model::Project> addProject(Context& ctx, std::string_view name) {
   const auto now = ctx.now();
   model::Project project;
@@ -120,8 +115,7 @@ Outcome<model::Project> addProject(Context& ctx, std::string_view name) {
   return {project, {"app.notices.projectCreated"}};
 }
 
-Outcome<model::Project> cloneProject(Context& ctx, std::string_view id,
-                                     const CopyNameTexts& texts) {
+Outcome<model::Project> cloneProject(Context& ctx, std::string_view id, const CopyName& copyName) {
   const auto now = ctx.now();
   model::Project clone;
   std::string sourceId;
@@ -131,7 +125,7 @@ Outcome<model::Project> cloneProject(Context& ctx, std::string_view id,
         sourceId = source.id;
         clone = source;
         clone.id = model::createId("project", now);
-        clone.name = cloneName(state, source.name, texts);
+        clone.name = cloneName(state, source.name, copyName);
         clone.createdAt = now;
         clone.managed = false;
         clone.archived = false;

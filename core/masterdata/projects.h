@@ -3,6 +3,7 @@
 // `changes` are plain JSON values as the page sends them; members not named are left alone.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,10 @@
 
 namespace tikra::masterdata {
 
-// Name patterns of clones in the interface language (`projects.copyName`,
-// `projects.copyNameNumbered`); {name} and {count} are replaced.
-struct CopyNameTexts {
-  std::string copyName = "{name} (copy)";
-  std::string copyNameNumbered = "{name} (copy {count})";
-};
+// The name of a clone of `name` in the interface language: count 1 for the plain form
+// (`projects.copyName`, "{name} (copy)"), then 2, 3, … (`projects.copyNameNumbered`).
+using CopyName = std::function<std::string(const std::string& name, int count)>;
+std::string englishCopyName(const std::string& name, int count);
 
 // Appends a new project and selects it. errors.projectNameRequired.
 Outcome<model::Project> addProject(Context& ctx, std::string_view name);
@@ -25,7 +24,7 @@ Outcome<model::Project> addProject(Context& ctx, std::string_view name);
 // archive it at the next synchronisation) nor `archived`, and its default activity follows the
 // copied activity. Selected unless a timer runs.
 Outcome<model::Project> cloneProject(Context& ctx, std::string_view id,
-                                     const CopyNameTexts& texts = {});
+                                     const CopyName& copyName = englishCopyName);
 
 // Members: name, color, defaultActivityId, hourlyRate, budget, customerId.
 // errors.projectNotFound, projectNameRequired, projectRenameInvoiced, selectedCustomerNotFound
