@@ -1,37 +1,14 @@
 #include "host/resources/resource_table.h"
 
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <vector>
-
 #include "host/resources/start_page.h"
+#include "host/tests/compressed_resources.h"
 
 namespace tikra::resources {
 namespace {
 
-// Builds an in-memory table the way the embedding tool does: brotli streams keyed by path.
-class Table {
- public:
-  Table(std::initializer_list<std::pair<std::string, std::string>> files) {
-    for (const auto& [path, text] : files) {
-      auto& bytes = storage_.emplace_back(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-      std::size_t size = bytes.size();
-      BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                            reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                            bytes.data());
-      paths_.push_back(path);
-      entries_.push_back({paths_.back(), bytes.data(), size});
-    }
-  }
-  ResourceTable table() const { return ResourceTable(entries_); }
-
- private:
-  std::deque<std::vector<std::uint8_t>> storage_;
-  std::deque<std::string> paths_;
-  std::vector<EmbeddedResource> entries_;
-};
+using Table = testing::CompressedResources;
 
 TEST(ResourceTable, LooksUpPathThenHtmlThenIndexThenStartPage) {
   const Table files{{"/index.html", "start"},
@@ -39,7 +16,7 @@ TEST(ResourceTable, LooksUpPathThenHtmlThenIndexThenStartPage) {
                     {"/docs/index.html", "docs"},
                     {"/assets/app-1a2b.js", "code"},
                     {"/assets/app-1a2b.css", "style"}};
-  const auto table = files.table();
+  const auto& table = files.table();
   struct Case {
     std::string request, key, body, type;
   };
@@ -64,7 +41,7 @@ TEST(ResourceTable, LooksUpPathThenHtmlThenIndexThenStartPage) {
 
 TEST(ResourceTable, NotFoundOnlyWithoutAStartPage) {
   const Table files{{"/assets/app.js", "code"}};
-  const auto table = files.table();
+  const auto& table = files.table();
   EXPECT_TRUE(table.serve("/assets/app.js"));
   EXPECT_FALSE(table.serve("/"));
   EXPECT_FALSE(table.serve("/anything"));

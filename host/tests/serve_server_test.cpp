@@ -1,6 +1,5 @@
 #include "host/serve/serve_server.h"
 
-#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,9 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <deque>
 #include <optional>
 #include <vector>
+
+#include "host/tests/compressed_resources.h"
 
 namespace tikra::serve {
 namespace {
@@ -22,29 +22,7 @@ constexpr auto kWait = 5s;
 // Small, so the limit's edges are cheap to reach; the production limit takes the same paths.
 constexpr std::size_t kMaxBody = 64 * 1024;
 
-// A resource table built the way the embedding tool builds one: brotli streams keyed by path.
-class Resources {
- public:
-  Resources(std::initializer_list<std::pair<std::string, std::string>> files) {
-    for (const auto& [path, text] : files) {
-      auto& bytes = storage_.emplace_back(BrotliEncoderMaxCompressedSize(text.size()) + 16);
-      std::size_t size = bytes.size();
-      BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
-                            reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                            bytes.data());
-      paths_.push_back(path);
-      entries_.push_back({paths_.back(), bytes.data(), size});
-    }
-    table_.emplace(entries_);
-  }
-  const resources::ResourceTable& table() const { return *table_; }
-
- private:
-  std::deque<std::vector<std::uint8_t>> storage_;
-  std::deque<std::string> paths_;
-  std::vector<resources::EmbeddedResource> entries_;
-  std::optional<resources::ResourceTable> table_;  // views `entries_` once they are complete
-};
+using Resources = resources::testing::CompressedResources;
 
 // A plain TCP connection, for what an HTTP library would not send or would hide: event streams
 // read frame by frame, malformed requests, a page that vanishes.
