@@ -23,6 +23,13 @@ class MasterDataCommandsTest : public StorageTestHost {
     value(*page, "storage_initialize");
   }
 
+  // The page and the hook bus go before the base class stops the host, but the last change's
+  // write still reports to both: stop the host while they are alive.
+  ~MasterDataCommandsTest() override {
+    dispatcher.reset();
+    sessions.reset();
+  }
+
   plugins::HookBus hooks;
   std::vector<std::string> heard;
   std::unique_ptr<Page> page = openPage();
