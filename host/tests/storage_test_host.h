@@ -28,8 +28,15 @@ inline std::filesystem::path freshFolder(const std::string& stem) {
   return folder;
 }
 
-// One page: its own recorder, so its stream can be read on its own.
+// One page: its own recorder, so its stream can be read on its own. A page that goes closes
+// its session first, as a real page does, so a write landing later never reaches a recorder
+// that no longer exists.
 struct Page {
+  Page() = default;
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+  ~Page() { session->close(); }
+
   bridge::testing::Recorder recorder;
   std::shared_ptr<bridge::Session> session = recorder.session();
   int lastId = 0;
