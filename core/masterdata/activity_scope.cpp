@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/masterdata/activity_copy.h"
 #include "core/masterdata/name_key.h"
-#include "core/model/ids.h"
 
 namespace tikra::masterdata {
 namespace {
@@ -97,12 +97,7 @@ std::unordered_set<std::string> ownCopiesFor(model::State& state, const std::str
       redirects.emplace(source.id, own->id);
       continue;
     }
-    auto copy = source;
-    copy.id = model::createId("activity", now);
-    copy.projectId = projectId;
-    copy.createdAt = now;
-    copy.updatedAt.reset();
-    copy.managed = false;
+    auto copy = copyActivityInto(source, projectId, now);
     redirects.emplace(source.id, copy.id);
     copies.push_back(std::move(copy));
   }

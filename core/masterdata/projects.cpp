@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "core/masterdata/activity_copy.h"
 #include "core/masterdata/name_key.h"
 #include "core/masterdata/queries.h"
 #include "core/masterdata/record_values.h"
@@ -48,12 +49,7 @@ std::vector<model::Activity> copyActivities(const model::State& state, const std
   std::vector<model::Activity> copies;
   for (const auto& activity : state.activities) {
     if (activity.projectId != sourceId) continue;
-    auto copy = activity;
-    copy.id = model::createId("activity", now);
-    copy.projectId = cloneId;
-    copy.createdAt = now;
-    copy.updatedAt.reset();
-    copy.managed = false;
+    auto copy = copyActivityInto(activity, cloneId, now);
     renamed.emplace(activity.id, copy.id);
     copies.push_back(std::move(copy));
   }
