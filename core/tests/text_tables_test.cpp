@@ -48,7 +48,7 @@ void collect(const json& node, const std::string& path, Leaves& out) {
 std::map<std::string, std::map<std::string, Leaves>> allTables() {
   std::map<std::string, std::map<std::string, Leaves>> tables;
   for (const auto& table : embeddedTables()) {
-    collect(json::parse(table.json), "",
+    collect(json::parse(table.json), std::string(table.group),
             tables[std::string(table.plugin)][std::string(table.language)]);
   }
   return tables;

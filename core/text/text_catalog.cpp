@@ -27,7 +27,7 @@ PluginTexts pluginTextsOf(std::string_view key, const TextTable& file) {
 
 void TextCatalog::addBaseTable(std::string_view language, TextTable table) {
   std::unique_lock lock(mutex_);
-  languages_[std::string(languageOrDefault(language))].base = std::move(table);
+  languages_[std::string(languageOrDefault(language))].base.merge_patch(table);
 }
 
 void TextCatalog::registerPluginTexts(std::string_view language, const PluginTexts& entry) {
@@ -63,7 +63,7 @@ TextCatalog& builtInCatalog() {
     for (const auto& table : embeddedTables()) {
       auto parsed = TextTable::parse(table.json);
       if (table.plugin.empty())
-        catalog.addBaseTable(table.language, std::move(parsed));
+        catalog.addBaseTable(table.language, TextTable{{std::string(table.group), parsed}});
       else
         catalog.registerPluginTexts(table.language, pluginTextsOf(table.plugin, parsed));
     }

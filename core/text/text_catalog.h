@@ -22,7 +22,8 @@ struct PluginTexts {
 
 class TextCatalog {
  public:
-  // Unknown language codes are kept under German, as everywhere else.
+  // Unknown language codes are kept under German, as everywhere else. Tables added for one
+  // language are merged, so each group of texts may come from its own file.
   void addBaseTable(std::string_view language, TextTable table);
   void registerPluginTexts(std::string_view language, const PluginTexts& entry);
 

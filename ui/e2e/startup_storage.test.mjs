@@ -16,8 +16,8 @@ import {
 
 // The start page's language is German unless another was chosen; the texts come from its table.
 const german = JSON.parse(
-  readFileSync(new URL("../../locales/de.json", import.meta.url), "utf8"),
-).app.storageBootstrap;
+  readFileSync(new URL("../../locales/de/app.json", import.meta.url), "utf8"),
+).storageBootstrap;
 const dataDir = mkdtempSync(path.join(tmpdir(), "tikra-e2e-startup-"));
 let browser;
 

@@ -1,7 +1,6 @@
 // The base tables. German and English ship in the main bundle; the other four load the first
 // time they are chosen, each from its own chunk. A failed load may be retried later.
-import de from "../../../locales/de.json";
-import en from "../../../locales/en.json";
+import { joinGroups } from "./group_tables";
 import type { Language } from "./languages";
 import type { TextTable } from "./lookup";
 
@@ -15,9 +14,26 @@ const loaders: Record<
   nl: () => import("./lazy/locale-nl").then((module) => module.default),
 };
 
+// Vite reads these calls at build time, so their arguments must stay literal.
 const loaded = new Map<Language, TextTable>([
-  ["de", de],
-  ["en", en],
+  [
+    "de",
+    joinGroups(
+      import.meta.glob("../../../locales/de/*.json", {
+        eager: true,
+        import: "default",
+      }),
+    ),
+  ],
+  [
+    "en",
+    joinGroups(
+      import.meta.glob("../../../locales/en/*.json", {
+        eager: true,
+        import: "default",
+      }),
+    ),
+  ],
 ]);
 
 export function baseTable(language: Language): TextTable | undefined {

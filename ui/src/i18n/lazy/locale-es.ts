@@ -1,2 +1,9 @@
 // A chunk of its own, loaded the first time the language is chosen.
-export { default } from "../../../../locales/es.json";
+import { joinGroups } from "../group_tables";
+
+export default joinGroups(
+  import.meta.glob("../../../../locales/es/*.json", {
+    eager: true,
+    import: "default",
+  }),
+);

@@ -1,2 +1,9 @@
 // A chunk of its own, loaded the first time the language is chosen.
-export { default } from "../../../../locales/it.json";
+import { joinGroups } from "../group_tables";
+
+export default joinGroups(
+  import.meta.glob("../../../../locales/it/*.json", {
+    eager: true,
+    import: "default",
+  }),
+);
