@@ -30,6 +30,7 @@ export {
   type Language,
 } from "./languages";
 export type { TextParams } from "./lookup";
+export { tList } from "./lists";
 export type { PluginTexts } from "./plugin_texts";
 
 export type LanguageListener = (

@@ -1,0 +1,231 @@
+// Decides when a live-help tooltip shows and what it says. It listens on the document for
+// pointer and focus moves onto elements with a `data-help` id and hands the tooltip to show (or
+// null) to its `show` callback; rendering and positioning are the component's.
+//
+// Timing: a hovered or pointer-focused control gets its tooltip after the configured delay, a
+// keyboard-focused one at once (the user asked for that control by moving to it). Buttons in
+// the header get a quick label at once as well, since their icons say little on their own.
+// Pointer-out, blur, Escape, scroll and resize hide the tooltip.
+import { t } from "../i18n";
+import type { HelpContext, HelpPlacement } from "./help_entry";
+import { helpRegistry, type HelpRegistry } from "./registry";
+import { tipText } from "./tip_text";
+
+export interface LiveHelpConfig {
+  enabled: boolean;
+  delayMs: number;
+  showDisabledHints: boolean;
+}
+
+export interface TipView {
+  id: string;
+  anchor: Element;
+  title: string;
+  body: string;
+  live: string | null;
+  lock: string | null;
+  quick: boolean;
+  placement: HelpPlacement;
+}
+
+export interface TipControllerOptions {
+  config: () => LiveHelpConfig;
+  show: (view: TipView | null) => void;
+  registry?: HelpRegistry;
+}
+
+const HELP_SELECTOR = "[data-help]";
+const DISABLED_SELECTOR = ':disabled, [aria-disabled="true"]';
+const DEFAULT_DELAY_MS = 450;
+
+function helpAnchor(target: EventTarget | null): Element | null {
+  return target instanceof Element ? target.closest(HELP_SELECTOR) : null;
+}
+
+// The disabled control the anchor stands for: itself, or (for a wrapper around a disabled
+// button, which gets no pointer events of its own) the disabled control inside it.
+function lockedControl(anchor: Element): Element | null {
+  return anchor.matches(DISABLED_SELECTOR)
+    ? anchor
+    : anchor.querySelector(DISABLED_SELECTOR);
+}
+
+function lockText(anchor: Element): string | null {
+  const control = lockedControl(anchor);
+  if (!control) return null;
+  const reason =
+    control.getAttribute("data-lock-reason") ??
+    anchor.getAttribute("data-lock-reason");
+  return reason === "no-project"
+    ? t("liveHelp.noProject")
+    : t("liveHelp.locked");
+}
+
+function accessibleLabel(anchor: Element): string {
+  return (
+    anchor.getAttribute("aria-label") ??
+    anchor.getAttribute("title") ??
+    anchor.textContent ??
+    ""
+  ).trim();
+}
+
+export class TipController {
+  #doc: Document;
+  #options: TipControllerOptions;
+  #registry: HelpRegistry;
+  #anchor: Element | null = null;
+  #pending: ReturnType<typeof setTimeout> | null = null;
+  #keyboard = false;
+
+  constructor(doc: Document, options: TipControllerOptions) {
+    this.#doc = doc;
+    this.#options = options;
+    this.#registry = options.registry ?? helpRegistry;
+  }
+
+  // Starts listening; the returned function stops it and hides any tooltip.
+  attach(): () => void {
+    const doc = this.#doc;
+    const view = doc.defaultView;
+    const listeners: [EventTarget | null, string, EventListener, boolean][] = [
+      [doc, "pointerover", (e) => this.#pointerOver(e as PointerEvent), false],
+      [doc, "pointerout", (e) => this.#pointerOut(e as PointerEvent), false],
+      [doc, "pointerdown", () => (this.#keyboard = false), true],
+      [doc, "focusin", (e) => this.#focusIn(e), false],
+      [doc, "focusout", (e) => this.#focusOut(e as FocusEvent), false],
+      [doc, "keydown", (e) => this.#keyDown(e as KeyboardEvent), true],
+      [doc, "scroll", () => this.hide(), true],
+      [view, "resize", () => this.hide(), false],
+    ];
+    for (const [target, name, listener, capture] of listeners)
+      target?.addEventListener(name, listener, capture);
+    return () => {
+      for (const [target, name, listener, capture] of listeners)
+        target?.removeEventListener(name, listener, capture);
+      this.hide();
+    };
+  }
+
+  hide() {
+    this.#cancelPending();
+    if (this.#anchor === null) return;
+    this.#anchor = null;
+    this.#options.show(null);
+  }
+
+  #pointerOver(event: PointerEvent) {
+    const anchor = helpAnchor(event.target);
+    if (anchor && anchor !== this.#anchor) this.#begin(anchor, false);
+  }
+
+  #pointerOut(event: PointerEvent) {
+    const anchor = this.#anchor;
+    if (!anchor || !anchor.contains(event.target as Node)) return;
+    const next = event.relatedTarget;
+    if (next instanceof Node && anchor.contains(next)) return;
+    this.hide();
+  }
+
+  #focusIn(event: Event) {
+    const anchor = helpAnchor(event.target);
+    if (!anchor) return;
+    // A click focuses the control the pointer already rests on: its delay keeps running.
+    if (anchor === this.#anchor && !this.#keyboard) return;
+    this.#begin(anchor, this.#keyboard);
+  }
+
+  #focusOut(event: FocusEvent) {
+    const anchor = this.#anchor;
+    if (!anchor || !anchor.contains(event.target as Node)) return;
+    const next = event.relatedTarget;
+    if (next instanceof Node && anchor.contains(next)) return;
+    this.hide();
+  }
+
+  #keyDown(event: KeyboardEvent) {
+    this.#keyboard = true;
+    if (event.key === "Escape") this.hide();
+  }
+
+  #begin(anchor: Element, atOnce: boolean) {
+    this.#cancelPending();
+    const config = this.#options.config();
+    if (!config.enabled) {
+      this.hide();
+      return;
+    }
+    this.#anchor = anchor;
+    const quick = anchor.closest("header") !== null;
+    if (atOnce) {
+      this.#present(anchor, false);
+      return;
+    }
+    if (quick) this.#present(anchor, true);
+    else this.#options.show(null);
+    const delay = Number.isFinite(config.delayMs)
+      ? Math.max(0, config.delayMs)
+      : DEFAULT_DELAY_MS;
+    this.#pending = setTimeout(() => {
+      this.#pending = null;
+      if (this.#anchor === anchor) this.#present(anchor, false);
+    }, delay);
+  }
+
+  #present(anchor: Element, quick: boolean) {
+    const view = this.#compose(anchor, quick);
+    if (view === null && !quick) {
+      // A header button keeps its quick label when there is nothing more to say.
+      if (anchor.closest("header") === null) this.#options.show(null);
+      return;
+    }
+    this.#options.show(view);
+  }
+
+  #compose(anchor: Element, quick: boolean): TipView | null {
+    const id = anchor.getAttribute("data-help") ?? "";
+    const entry = this.#registry.get(id);
+    const context: HelpContext = { element: anchor };
+    if (entry?.when && !this.#safely(() => entry.when!(context), false))
+      return null;
+    const text = tipText(id, entry);
+    const title = text?.title ?? (quick ? accessibleLabel(anchor) : "");
+    if (title === "") return null;
+    const config = this.#options.config();
+    return {
+      id,
+      anchor,
+      title,
+      body: quick ? "" : (text?.body ?? ""),
+      live: quick ? null : this.#liveText(entry, context),
+      lock: !quick && config.showDisabledHints ? lockText(anchor) : null,
+      quick,
+      placement: entry?.placement ?? (quick ? "bottom" : "top"),
+    };
+  }
+
+  #liveText(
+    entry: ReturnType<HelpRegistry["get"]>,
+    context: HelpContext,
+  ): string | null {
+    if (!entry?.live) return null;
+    const text = this.#safely(() => entry.live!(context), null);
+    return typeof text === "string" && text.trim() !== "" ? text : null;
+  }
+
+  // Help must never break the control it explains: a failing `when` or `live` counts as its
+  // neutral answer.
+  #safely<T>(work: () => T, fallback: T): T {
+    try {
+      return work();
+    } catch (error) {
+      console.warn("Live help could not be computed:", error);
+      return fallback;
+    }
+  }
+
+  #cancelPending() {
+    if (this.#pending !== null) clearTimeout(this.#pending);
+    this.#pending = null;
+  }
+}

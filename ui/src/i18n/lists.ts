@@ -1,0 +1,34 @@
+// Lists of texts (e.g. the points of a help topic), looked up along the same language chain as
+// single texts. A list is taken whole from one language: lists in two languages may differ in
+// length, so mixing them would pair points that do not belong together.
+import { currentLanguage, textsRevision } from "./current.svelte";
+import { baseTable } from "./dictionaries";
+import { textChain } from "./languages";
+import type { TextTable } from "./lookup";
+
+// The list under a dotted key, or undefined when a step is missing or the value is not a list
+// of texts.
+export function findList(
+  table: TextTable | undefined,
+  key: string,
+): string[] | undefined {
+  let node: unknown = table;
+  for (const step of key.split(".")) {
+    if (node === null || typeof node !== "object" || Array.isArray(node))
+      return undefined;
+    if (!Object.hasOwn(node, step)) return undefined;
+    node = (node as TextTable)[step];
+  }
+  if (!Array.isArray(node)) return undefined;
+  return node.every((item) => typeof item === "string") ? [...node] : undefined;
+}
+
+// The list in the first language of the chain that has it; an empty list when none has.
+export function tList(key: string): string[] {
+  textsRevision();
+  for (const language of textChain(currentLanguage())) {
+    const list = findList(baseTable(language), key);
+    if (list !== undefined) return list;
+  }
+  return [];
+}
