@@ -1,0 +1,35 @@
+// The workspace's activity scope, which the main view's workspace picture does not carry: asked
+// when the settings dialog opens and again after every stored change while it stays open. Only
+// the latest answer counts, however the calls overtake each other.
+import { onEvent } from "../bridge/client";
+import { activitiesList, type ActivityScope } from "../bridge/masterdata_api";
+
+class ActivityScopeState {
+  value = $state<ActivityScope | null>(null);
+  failed = $state(false);
+  #asked = 0;
+
+  async refresh() {
+    const ticket = ++this.#asked;
+    try {
+      const answer = await activitiesList();
+      if (ticket !== this.#asked) return;
+      this.value = answer.activityScope;
+      this.failed = false;
+    } catch (error) {
+      if (ticket !== this.#asked) return;
+      console.warn("The activity scope could not be read:", error);
+      this.failed = true;
+    }
+  }
+}
+
+export const activityScope = new ActivityScopeState();
+
+// Keeps `activityScope` current until the returned function is called.
+export function followActivityScope(): () => void {
+  void activityScope.refresh();
+  return onEvent((event) => {
+    if (event.name === "state-changed") void activityScope.refresh();
+  });
+}
