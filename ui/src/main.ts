@@ -2,11 +2,15 @@ import "./styles/tokens.css";
 import "./styles/base.css";
 import { mount } from "svelte";
 import Startup from "./startup/Startup.svelte";
-import { prefsGet } from "./bridge/api";
+import { prefsGet, prefsSet } from "./bridge/api";
 import { invoke, onEvent } from "./bridge/client";
-import { startWithLocale } from "./i18n";
+import { setLanguageStorer, startWithLocale } from "./i18n";
+import { LOCALE_KEY } from "./prefs/preferences";
 
 window.tikraBridge = { invoke, onEvent };
+
+// A language chosen later (settings, welcome wizard) is what the next start opens with.
+setLanguageStorer((language) => prefsSet(LOCALE_KEY, language));
 
 // The stored language, else the one the host gave the start page; the texts must be there
 // before the first screen renders.
