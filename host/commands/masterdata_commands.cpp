@@ -131,6 +131,7 @@ Json projectRow(const model::State& state, const model::Project& project) {
                {"archived", project.archived},
                {"managed", project.managed},
                {"customerId", row["customerId"]},
+               {"defaultActivityId", row["defaultActivityId"]},
                {"hourlyRate", row["hourlyRate"]},
                {"budget", row["budget"]},
                {"totalMs", masterdata::getProjectTotal(state, project.id)}};
@@ -143,6 +144,7 @@ Json projectsList(Scope& scope, const Call&) {
     for (const auto& project : state.projects) projects.push_back(projectRow(state, project));
     return Json{
         {"selectedProjectId", state.selectedProjectId ? Json(*state.selectedProjectId) : Json()},
+        {"timerProjectId", state.activeTimer ? Json(state.activeTimer->projectId) : Json()},
         {"projects", std::move(projects)}};
   });
 }

@@ -5,8 +5,9 @@
 //   project_add {name} → {project, notice}            project_clone {id} → {project, notice}
 //   project_update {id, changes} → {project, notice}  project_move {id, index} → {index}
 //   project_select {id} → {selectedProjectId}         project_delete {id} → {project, notice}
-//   projects_list → {selectedProjectId, projects: [{id, name, color, archived, managed,
-//       customerId, hourlyRate, budget, totalMs}]}
+//   projects_list → {selectedProjectId, timerProjectId (the running timer's project or null),
+//       projects: [{id, name, color, archived, managed, customerId, defaultActivityId,
+//       hourlyRate, budget, totalMs}]}
 //   activity_add {projectId?, name, billable?, hourlyRate?} → {activity, notice}
 //   activity_update {id, changes} → {activity, notice}   activity_archive {id} → {activity, notice}
 //   activity_delete {id} → {activity, archived, notice}

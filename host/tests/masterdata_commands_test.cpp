@@ -52,6 +52,7 @@ TEST_F(MasterDataCommandsTest, ProjectsAnswerWithTheirNoticeAndTheSidebarViewMod
   EXPECT_EQ(value(*page, "project_move", {{"id", id}, {"index", 5}}), (Json{{"index", 1}}));
   const auto list = value(*page, "projects_list");
   EXPECT_EQ(list["selectedProjectId"], clone["project"]["id"]);
+  EXPECT_EQ(list["timerProjectId"], nullptr);
   ASSERT_EQ(list["projects"].size(), 2u);
   EXPECT_EQ(list["projects"][1],
             (Json{{"id", id},
@@ -60,6 +61,7 @@ TEST_F(MasterDataCommandsTest, ProjectsAnswerWithTheirNoticeAndTheSidebarViewMod
                   {"archived", false},
                   {"managed", false},
                   {"customerId", nullptr},
+                  {"defaultActivityId", nullptr},
                   {"hourlyRate", 0},
                   {"budget", {{"amount", 3}, {"unit", "hours"}, {"period", "total"}}},
                   {"totalMs", 0}}));
