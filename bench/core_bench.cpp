@@ -1,0 +1,218 @@
+// The core's figures for the performance budgets, on a generated workspace (bench_workload.h).
+// Every figure is wall-clock time; store operations run against a real database with the writer
+// thread, and each checks its own outcome so a broken operation fails the run instead of
+// producing a fast but meaningless number.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "bench/bench_workload.h"
+#include "core/masterdata/projects.h"
+#include "core/model/normalize.h"
+#include "core/model/state_json.h"
+#include "core/tracking/blocked_operations.h"
+#include "core/tracking/blocked_placement.h"
+#include "core/tracking/blocked_queries.h"
+#include "core/tracking/local_time.h"
+
+namespace tikra::bench {
+namespace {
+
+using model::Json;
+using model::Ms;
+
+constexpr Ms kHourMs = 3600000;
+
+// Runs one benchmark body and turns an exception into a reported failure.
+void guarded(benchmark::State& state, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    reportFailure(e.what());
+    state.SkipWithError(e.what());
+  }
+}
+
+void normalizeMoved(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::optional<model::NormalizeResult> result;
+    for (auto _ : state) {
+      state.PauseTiming();
+      result.reset();
+      Json copy = w.document;
+      state.ResumeTiming();
+      result = model::normalizeState(std::move(copy), w.now);
+    }
+    if (result && result->droppedTotal != 0) reportFailure("normalisation dropped records");
+  });
+}
+
+void normalizeInPlace(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::optional<model::NormalizeResult> result;
+    for (auto _ : state) {
+      state.PauseTiming();
+      result.reset();
+      state.ResumeTiming();
+      result = model::normalizeState(w.document, w.now);
+    }
+  });
+}
+
+void serialize(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::string text;
+    for (auto _ : state) {
+      state.PauseTiming();
+      text = std::string();
+      state.ResumeTiming();
+      text = model::serializeState(w.state);
+    }
+    if (text.size() < w.text.size() / 2) reportFailure("the serialised document is too short");
+  });
+}
+
+// The project the store operations edit: the first one, which every size has.
+std::string editedProject() {
+  return workload().state.projects.front().id;
+}
+
+void requireStored(store::Tracker& tracker) {
+  if (tracker.persistFailed()) throw std::runtime_error("the change was not stored");
+}
+
+// `waitUntilStored`: the figure ends when the write landed; otherwise when the operation
+// returned, with the writer drained (untimed) before the next one.
+void projectEdit(benchmark::State& state, bool waitUntilStored) {
+  auto& ctx = session().context();
+  const std::string id = editedProject();
+  guarded(state, [&] {
+    int round = 0;
+    for (auto _ : state) {
+      masterdata::updateProject(ctx, id, Json{{"hourlyRate", 100 + 5 * (round++ % 2)}});
+      if (!waitUntilStored) state.PauseTiming();
+      ctx.tracker.flushPersistence();
+      requireStored(ctx.tracker);
+      if (!waitUntilStored) state.ResumeTiming();
+    }
+  });
+}
+
+// Operations one after the other without waiting: they meet a write in flight.
+void projectEditBackToBack(benchmark::State& state) {
+  auto& ctx = session().context();
+  const std::string id = editedProject();
+  guarded(state, [&] {
+    int round = 0;
+    for (auto _ : state) {
+      masterdata::updateProject(ctx, id, Json{{"hourlyRate", 100 + 5 * (round++ % 2)}});
+    }
+    ctx.tracker.flushPersistence();
+    requireStored(ctx.tracker);
+  });
+}
+
+// A weekly series for the coming year, on free time (Sunday mornings), so the placement check
+// has to look at every entry and every area before it may add it.
+Json newSeries() {
+  const auto day = tracking::localDayOf(workload().now);
+  auto sunday = day;
+  while (tracking::weekdayOf(sunday) != 6) sunday += std::chrono::days{1};
+  return {{"startTime", tracking::localInstant(sunday, 360)},
+          {"durationMs", kHourMs},
+          {"label", "Lauftreff"},
+          {"locked", false},
+          {"repeat",
+           {{"freq", "weekly"},
+            {"weekdays", {6}},
+            {"until", tracking::dateText(sunday + std::chrono::days{364})}}}};
+}
+
+void addBlockedSeries(benchmark::State& state) {
+  auto& tracker = session().tracker();
+  const Json record = newSeries();
+  guarded(state, [&] {
+    for (auto _ : state) {
+      const auto added = tracking::addBlockedArea(tracker, record, workload().now);
+      state.PauseTiming();
+      tracking::deleteBlockedArea(tracker, added.id);
+      tracker.flushPersistence();
+      requireStored(tracker);
+      state.ResumeTiming();
+    }
+  });
+}
+
+void placementCheck(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    Json record = newSeries();
+    record["id"] = "blocked-planned";
+    const auto area = tracking::readBlockedArea(record);
+    for (auto _ : state) tracking::checkPlacement(w.state, area, w.state.blockedAreas, w.now);
+  });
+}
+
+void occurrencesOfAYear(benchmark::State& state) {
+  const Workload& w = workload();
+  const auto lastDay = tracking::localDayOf(w.now) - std::chrono::days{1};
+  const Ms from = tracking::localInstant(lastDay - std::chrono::days{364}, 0);
+  guarded(state, [&] {
+    std::size_t count = 0;
+    for (auto _ : state) {
+      count = tracking::occurrencesBetween(w.state.blockedAreas, from, w.now).size();
+      benchmark::DoNotOptimize(count);
+    }
+    if (count == 0) reportFailure("a year without blocked occurrences");
+  });
+}
+
+// From Monday 11:00 a two-hour slot has to jump past the lunch break.
+void nextFreeSlot(benchmark::State& state) {
+  const Workload& w = workload();
+  auto monday = tracking::localDayOf(w.now) - std::chrono::days{30};
+  while (tracking::weekdayOf(monday) != 0) monday += std::chrono::days{1};
+  const Ms start = tracking::localInstant(monday, 660);
+  guarded(state, [&] {
+    Ms found = 0;
+    for (auto _ : state) {
+      found = tracking::nextFreeStart(w.state.blockedAreas, start, 2 * kHourMs);
+      benchmark::DoNotOptimize(found);
+    }
+    if (found <= start) reportFailure("no jump past the lunch break");
+  });
+}
+
+void registerAll() {
+  const auto add = [](const char* name, auto fn) {
+    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+  };
+  add("normalizeState/moved", normalizeMoved);
+  add("normalizeState/in_place", normalizeInPlace);
+  add("serializeState", serialize);
+  add("store/update_project/returns", [](benchmark::State& s) { projectEdit(s, false); });
+  add("store/update_project/stored", [](benchmark::State& s) { projectEdit(s, true); });
+  add("store/update_project/back_to_back", projectEditBackToBack);
+  add("store/add_blocked_series/returns", addBlockedSeries);
+  add("blocked/placement_check", placementCheck);
+  add("blocked/occurrences_of_a_year", occurrencesOfAYear);
+  add("blocked/next_free_start", nextFreeSlot);
+}
+
+}  // namespace
+}  // namespace tikra::bench
+
+int main(int argc, char** argv) {
+  if (!tikra::bench::takeSizeArgument(argc, argv)) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  tikra::bench::registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return tikra::bench::anyFailure() ? 1 : 0;
+}
