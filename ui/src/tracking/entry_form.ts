@@ -1,0 +1,51 @@
+// The edit dialog's fields for one entry and the changes they make: only what the user changed
+// is sent, so an unchanged time is not checked against blocked areas again.
+import type { EntryChanges, EntryRow } from "../bridge/tracking_api";
+import { joinLocal } from "../blocked/area_form";
+import { formatClockTime, formatIsoDate } from "../i18n/format";
+import { formatDurationInput, parseDuration } from "./duration_input";
+
+export interface EntryForm {
+  date: string;
+  time: string;
+  duration: string;
+  note: string;
+  activityId: string; // "" = none
+  billable: boolean;
+}
+
+export const ENTRY_NOTE_MAX = 500;
+
+export function formFromRow(row: EntryRow): EntryForm {
+  return {
+    date: formatIsoDate(row.startTime),
+    time: formatClockTime(row.startTime),
+    duration: formatDurationInput(row.durationMs),
+    note: row.note,
+    activityId: row.activityId ?? "",
+    billable: row.billable,
+  };
+}
+
+export type EntryFormResult =
+  | { ok: true; changes: EntryChanges }
+  | { ok: false; error: "errors.invalidDuration" | "errors.invalidDateTime" };
+
+export function entryChanges(row: EntryRow, form: EntryForm): EntryFormResult {
+  const durationMs = parseDuration(form.duration);
+  if (durationMs === null)
+    return { ok: false, error: "errors.invalidDuration" };
+  const startTime = joinLocal(form.date, form.time);
+  if (startTime === null) return { ok: false, error: "errors.invalidDateTime" };
+  const before = formFromRow(row);
+  const changes: EntryChanges = {};
+  // The fields show whole minutes; an untouched field keeps the stored seconds.
+  if (form.date !== before.date || form.time !== before.time)
+    changes.startTime = startTime;
+  if (form.duration.trim() !== before.duration) changes.durationMs = durationMs;
+  if (form.note !== row.note) changes.note = form.note;
+  if (form.activityId !== before.activityId)
+    changes.activityId = form.activityId || null;
+  if (form.billable !== row.billable) changes.billable = form.billable;
+  return { ok: true, changes };
+}
