@@ -1,0 +1,49 @@
+// The settings sections this program brings. A later area adds its section here with one
+// registration; plugins register theirs through `registerSettingsSection` with `plugin: true`.
+import { registerSettingsSection, type SettingsField } from "./registry.svelte";
+import GeneralSection from "./sections/GeneralSection.svelte";
+import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
+
+// Fields whose texts live under settings.<section>.<field>.label / .hint.
+function fields(section: string, ids: string[]): SettingsField[] {
+  return ids.map((id) => ({
+    id,
+    labelKey: `settings.${section}.${id}.label`,
+    hintKey: `settings.${section}.${id}.hint`,
+  }));
+}
+
+registerSettingsSection({
+  id: "general",
+  labelKey: "settings.sections.general",
+  keywordsKey: "settings.keywords.general",
+  fields: fields("general", [
+    "language",
+    "darkMode",
+    "headerClock",
+    "clockStyle",
+    "liveHelp",
+  ]),
+  component: GeneralSection,
+});
+
+registerSettingsSection({
+  id: "timeTracking",
+  labelKey: "settings.sections.timeTracking",
+  keywordsKey: "settings.keywords.timeTracking",
+  fields: fields("timeTracking", [
+    "activityMode",
+    "timeInput",
+    "earliestTime",
+    "latestTime",
+    "minuteStep",
+    "idleReminder",
+    "idleMinutes",
+    "twoColumns",
+    "collapseNotes",
+    "calendarJump",
+    "confirmDelete",
+  ]),
+  component: TimeTrackingSection,
+  feature: "tracking",
+});
