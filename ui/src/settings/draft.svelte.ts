@@ -1,6 +1,8 @@
 // The edited copy of a section's stored values. `changes` holds the members whose edited value
 // differs from the stored one (compared by value, so nested objects count as equal when their
 // content is), which is both what a save sends and whether there is anything unsaved.
+import { untrack } from "svelte";
+
 export function sameValue(a: unknown, b: unknown): boolean {
   return JSON.stringify(a) === JSON.stringify(b);
 }
@@ -32,15 +34,19 @@ export class Draft<T extends object> {
   }
 
   // New stored values (saved here or changed elsewhere): members the user has not touched follow
-  // them; members the user edited keep the edit.
+  // them; members the user edited keep the edit. Called from effects, so it reads untracked:
+  // the draft's own values must not make the caller run again.
   rebase(next: T) {
-    const edited = copy(this.edited);
-    for (const key of Object.keys(next) as (keyof T)[]) {
-      if (sameValue(this.stored[key], edited[key]))
-        edited[key] = copy(next[key]);
-    }
-    this.stored = copy(next);
-    this.edited = edited;
+    untrack(() => {
+      if (sameValue(this.stored, next)) return;
+      const edited = copy(this.edited);
+      for (const key of Object.keys(next) as (keyof T)[]) {
+        if (sameValue(this.stored[key], edited[key]))
+          edited[key] = copy(next[key]);
+      }
+      this.stored = copy(next);
+      this.edited = edited;
+    });
   }
 
   discard() {
