@@ -1,0 +1,58 @@
+// What the project list and its dialogs ask of the host. Every change runs through
+// runOperation, so its notice or refusal reaches the user; each function answers whether the
+// change happened.
+import {
+  projectAdd,
+  projectClone,
+  projectDelete,
+  projectMove,
+  projectSelect,
+  projectUpdate,
+  type Project,
+  type ProjectChanges,
+} from "../bridge/masterdata_api";
+import { confirmAction } from "../components/confirm.svelte";
+import { t } from "../i18n";
+import { runOperation } from "../notices/notices.svelte";
+import { refreshWorkspace } from "../state/workspace.svelte";
+
+async function changed(call: () => Promise<unknown>): Promise<boolean> {
+  return (await runOperation(call)) !== undefined;
+}
+
+export function createProject(name: string): Promise<boolean> {
+  return changed(() => projectAdd(name));
+}
+
+export function selectProject(id: string): Promise<boolean> {
+  return changed(() => projectSelect(id));
+}
+
+export function duplicateProject(id: string): Promise<boolean> {
+  return changed(() => projectClone(id));
+}
+
+export function saveProject(
+  id: string,
+  changes: ProjectChanges,
+): Promise<boolean> {
+  return changed(() => projectUpdate(id, changes));
+}
+
+// The list is read again before answering, so the caller can put the focus back on the moved
+// row in its new place.
+export async function moveProject(id: string, index: number): Promise<boolean> {
+  const moved = await changed(() => projectMove(id, index));
+  if (moved) await refreshWorkspace();
+  return moved;
+}
+
+export async function deleteProject(project: Project): Promise<boolean> {
+  const confirmed = await confirmAction({
+    title: t("projects.deleteTitle"),
+    message: t("projects.deleteMessage", { name: project.name }),
+    confirmLabel: t("projects.deleteConfirm"),
+    tone: "danger",
+  });
+  return confirmed && changed(() => projectDelete(project.id));
+}
