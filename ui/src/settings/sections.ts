@@ -1,5 +1,7 @@
 // The settings sections this program brings. A later area adds its section here with one
 // registration; plugins register theirs through `registerSettingsSection` with `plugin: true`.
+import ActivitiesSection from "../activities/ActivitiesSection.svelte";
+import CustomersSection from "../customers/CustomersSection.svelte";
 import { registerSettingsSection, type SettingsField } from "./registry.svelte";
 import GeneralSection from "./sections/GeneralSection.svelte";
 import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
@@ -46,4 +48,41 @@ registerSettingsSection({
   ]),
   component: TimeTrackingSection,
   feature: "tracking",
+});
+
+registerSettingsSection({
+  id: "customers",
+  labelKey: "settings.sections.customers",
+  keywordsKey: "settings.keywords.customers",
+  fields: [
+    { id: "name", labelKey: "customers.name" },
+    { id: "address", labelKey: "customers.address" },
+    { id: "email", labelKey: "customers.email" },
+    { id: "number", labelKey: "customers.number" },
+  ],
+  component: CustomersSection,
+  feature: "customers",
+});
+
+registerSettingsSection({
+  id: "activities",
+  labelKey: "settings.sections.activities",
+  keywordsKey: "settings.keywords.activities",
+  fields: [
+    { id: "scope", labelKey: "activities.scope.label" },
+    { id: "name", labelKey: "activities.name" },
+    { id: "billable", labelKey: "activities.billable" },
+    {
+      id: "rate",
+      labelKey: "activities.hourlyRate",
+      hintKey: "activities.hourlyRateHint",
+    },
+    {
+      id: "removeUnused",
+      labelKey: "activities.removeUnused",
+      hintKey: "activities.removeUnusedHint",
+    },
+  ],
+  component: ActivitiesSection,
+  feature: "activities",
 });
