@@ -21,6 +21,7 @@
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
+#include "host/commands/text_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/platform/gtk/window_app.h"
 #include "host/serve/serve_app.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
+      tikra::commands::registerTextCommands(dispatcher);
     };
     if (const auto exe = executablePath(); !exe.empty()) {
       tikra::app::startStaleUpdateCleanup(exe);

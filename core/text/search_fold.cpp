@@ -1,0 +1,93 @@
+#include "core/text/search_fold.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <stdexcept>
+
+namespace tikra::text {
+
+namespace {
+
+const icu::Normalizer2& decomposition() {
+  UErrorCode status = U_ZERO_ERROR;
+  const auto* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status) || !nfd) throw std::runtime_error("no NFD normalizer");
+  return *nfd;
+}
+
+bool isMark(UChar32 c) {
+  return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+char32_t foldCharacter(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+  static const icu::Normalizer2& nfd = decomposition();
+  UErrorCode status = U_ZERO_ERROR;
+  const auto decomposed = nfd.normalize(icu::UnicodeString(static_cast<UChar32>(c)), status);
+  if (U_FAILURE(status)) return c;
+  for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+    const UChar32 part = decomposed.char32At(i);
+    if (!isMark(part)) return static_cast<char32_t>(u_tolower(part));
+  }
+  return U' ';
+}
+
+bool separatesTerms(char32_t c) {
+  return c == U',' || c == U';' || c == U'/' || c == 0xFEFF ||
+         u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+}  // namespace
+
+FoldedText foldText(std::string_view utf8) {
+  FoldedText out;
+  out.source.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    out.source.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  out.folded.reserve(out.source.size());
+  for (const char32_t c : out.source) out.folded.push_back(foldCharacter(c));
+  return out;
+}
+
+std::vector<std::u32string> searchTerms(std::string_view query) {
+  std::vector<std::u32string> terms;
+  std::u32string current;
+  for (const char32_t c : foldText(query).folded) {
+    if (!separatesTerms(c)) {
+      current.push_back(c);
+    } else if (!current.empty()) {
+      terms.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) terms.push_back(std::move(current));
+  return terms;
+}
+
+bool isWordCharacter(char32_t c) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+std::string toUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t c : text) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t size = 0;
+    UBool error = false;
+    U8_APPEND(buffer, size, U8_MAX_LENGTH, static_cast<UChar32>(c), error);
+    if (error) continue;
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
+  }
+  return out;
+}
+
+}  // namespace tikra::text
