@@ -15,6 +15,13 @@ function fields(section: string, ids: string[]): SettingsField[] {
   }));
 }
 
+// The activity mode is named as in the Activities section, so both say the same.
+const activityMode: SettingsField = {
+  id: "activityMode",
+  labelKey: "activities.scope.label",
+  hintKey: "settings.timeTracking.activityMode.hint",
+};
+
 registerSettingsSection({
   id: "general",
   labelKey: "settings.sections.general",
@@ -33,19 +40,21 @@ registerSettingsSection({
   id: "timeTracking",
   labelKey: "settings.sections.timeTracking",
   keywordsKey: "settings.keywords.timeTracking",
-  fields: fields("timeTracking", [
-    "activityMode",
-    "timeInput",
-    "earliestTime",
-    "latestTime",
-    "minuteStep",
-    "idleReminder",
-    "idleMinutes",
-    "twoColumns",
-    "collapseNotes",
-    "calendarJump",
-    "confirmDelete",
-  ]),
+  fields: [
+    activityMode,
+    ...fields("timeTracking", [
+      "timeInput",
+      "earliestTime",
+      "latestTime",
+      "minuteStep",
+      "idleReminder",
+      "idleMinutes",
+      "twoColumns",
+      "collapseNotes",
+      "calendarJump",
+      "confirmDelete",
+    ]),
+  ],
   component: TimeTrackingSection,
   feature: "tracking",
 });
