@@ -19,6 +19,7 @@
 #include "host/app/update_cleanup.h"
 #include "host/commands/app_commands.h"
 #include "host/commands/masterdata_commands.h"
+#include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
+      tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
     };
     if (const auto exe = executablePath(); !exe.empty()) {
       tikra::app::startStaleUpdateCleanup(exe);

@@ -1,0 +1,14 @@
+// Plugin switches of the page's workspace (serial queue):
+//   plugins_set_switches {switches: {<plugin id>: boolean}} → {enabled: {<plugin id>: boolean}}
+// `enabled` is every switch stored afterwards. A switches object that is not an object of
+// booleans under valid plugin ids is a bridge-level error, and nothing is stored.
+#pragma once
+
+#include "host/bridge/dispatcher.h"
+#include "host/workspace/core_sessions.h"
+
+namespace tikra::commands {
+
+void registerPluginSwitchCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& sessions);
+
+}  // namespace tikra::commands
