@@ -1,0 +1,173 @@
+#include "core/tracking/entries_view.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/masterdata/activity_order.h"
+#include "core/masterdata/queries.h"
+#include "core/model/normalize.h"
+#include "core/tracking/local_time.h"
+
+namespace tikra::tracking {
+namespace {
+
+struct Range {
+  model::Ms from = 0;
+  model::Ms to = 0;
+
+  bool contains(model::Ms ms) const { return from <= ms && ms < to; }
+};
+
+std::optional<Range> periodRange(Period period, model::Ms now) {
+  using std::chrono::days;
+  const Day today = localDayOf(now);
+  const auto span = [](Day first, Day next) {
+    return Range{localInstant(first, 0), localInstant(next, 0)};
+  };
+  switch (period) {
+    case Period::All:
+      return std::nullopt;
+    case Period::Today:
+      return span(today, today + days{1});
+    case Period::Week: {
+      const Day monday = today - days{weekdayOf(today)};
+      return span(monday, monday + days{7});
+    }
+    case Period::Month: {
+      const std::chrono::year_month_day date{today};
+      const auto month = date.year() / date.month();
+      return span(Day{month / 1}, Day{(month + std::chrono::months{1}) / 1});
+    }
+  }
+  return std::nullopt;
+}
+
+// Activities by id, looked up once per entry instead of searching the list each time.
+class ActivityIndex {
+ public:
+  explicit ActivityIndex(const model::State& state) {
+    for (const auto& activity : state.activities) byId_.try_emplace(activity.id, &activity);
+  }
+
+  // The activity while it still fits the project, else nullptr.
+  const model::Activity* fitting(const std::optional<std::string>& id,
+                                 std::string_view projectId) const {
+    if (!id) return nullptr;
+    const auto found = byId_.find(*id);
+    if (found == byId_.end() || !model::activityFitsProject(*found->second, projectId)) {
+      return nullptr;
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const model::Activity*> byId_;
+};
+
+std::vector<model::Activity> filterOptions(const model::State& state, std::string_view projectId,
+                                           const std::unordered_set<const model::Activity*>& used,
+                                           std::string_view language) {
+  std::vector<model::Activity> options;
+  for (const auto& activity : state.activities) {
+    if (activity.archived ? used.contains(&activity)
+                          : masterdata::offersActivity(state, activity, projectId)) {
+      options.push_back(activity);
+    }
+  }
+  masterdata::sortActivities(options, language);
+  return options;
+}
+
+std::string effectiveFilter(const std::string& wanted,
+                            const std::vector<model::Activity>& options) {
+  if (wanted == "all" || wanted == "none") return wanted;
+  const bool offered = std::any_of(options.begin(), options.end(),
+                                   [&](const model::Activity& a) { return a.id == wanted; });
+  return offered ? wanted : "all";
+}
+
+bool passesActivity(const std::string& filter, const model::Activity* activity) {
+  if (filter == "all") return true;
+  if (filter == "none") return activity == nullptr;
+  return activity && activity->id == filter;
+}
+
+void markRepeatedNotes(std::vector<EntryRow>& rows) {
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const auto& note = rows[i].entry->note;
+    rows[i].sameAsPrevious = !note.empty() && note == rows[i - 1].entry->note;
+  }
+}
+
+}  // namespace
+
+std::optional<Period> parsePeriod(std::string_view text) {
+  if (text == "all") return Period::All;
+  if (text == "today") return Period::Today;
+  if (text == "week") return Period::Week;
+  if (text == "month") return Period::Month;
+  return std::nullopt;
+}
+
+EntriesView entriesView(const model::State& state, const EntriesQuery& query, model::Ms now,
+                        std::string_view language) {
+  EntriesView view;
+  const auto projectId = query.projectId ? query.projectId : state.selectedProjectId;
+  view.project = projectId ? masterdata::findProject(state, *projectId) : nullptr;
+  view.activityFilter = "all";
+  view.empty = EmptyKind::Project;
+  if (!view.project) return view;
+  const std::string& id = view.project->id;
+  const ActivityIndex activities(state);
+
+  std::vector<EntryRow> candidates;
+  std::unordered_set<const model::Activity*> usedArchived;
+  for (const auto& entry : state.entries) {
+    if (entry.projectId != id) continue;
+    view.projectTotalMs += entry.durationMs;
+    const auto* activity = activities.fitting(entry.activityId, id);
+    if (activity && activity->archived) usedArchived.insert(activity);
+    candidates.push_back({&entry, activity, false});
+  }
+
+  view.activityOptions = filterOptions(state, id, usedArchived, language);
+  view.activityFilter = effectiveFilter(query.activityFilter, view.activityOptions);
+  const auto range = periodRange(query.period, now);
+  const auto passes = [&](model::Ms start, const model::Activity* activity) {
+    return (!range || range->contains(start)) && passesActivity(view.activityFilter, activity);
+  };
+
+  bool hiddenAsInvoiced = false;
+  for (const auto& row : candidates) {
+    if (!passes(row.entry->startTime, row.activity)) continue;
+    if (query.onlyOpen && row.entry->invoiced) {
+      hiddenAsInvoiced = true;
+      continue;
+    }
+    view.filteredMs += row.entry->durationMs;
+    view.rows.push_back(row);
+  }
+  std::stable_sort(view.rows.begin(), view.rows.end(), [](const EntryRow& a, const EntryRow& b) {
+    return a.entry->startTime > b.entry->startTime;
+  });
+  if (state.settings.collapseRepeatedNotes) markRepeatedNotes(view.rows);
+
+  if (state.activeTimer) {
+    const auto& timer = *state.activeTimer;
+    LiveTimer live{&timer, activities.fitting(timer.activityId, timer.projectId),
+                   timer.projectId == id, false};
+    live.inFilter = live.onProject && passes(timer.startedAt, live.activity);
+    view.timer = live;
+  }
+
+  view.filtersSet = query.period != Period::All || view.activityFilter != "all" || query.onlyOpen;
+  if (!view.rows.empty()) {
+    view.empty = EmptyKind::None;
+  } else if (!candidates.empty()) {
+    view.empty = hiddenAsInvoiced ? EmptyKind::OnlyOpen : EmptyKind::Period;
+  }
+  return view;
+}
+
+}  // namespace tikra::tracking

@@ -1,0 +1,189 @@
+#include "core/tracking/timer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/masterdata/queries.h"
+#include "core/model/ids.h"
+#include "core/model/state_json.h"
+#include "core/text/date_format.h"
+#include "core/tracking/blocked_time.h"
+#include "core/tracking/entry_values.h"
+#include "core/util/js.h"
+#include "core/util/user_error.h"
+
+namespace tikra::tracking {
+namespace {
+
+constexpr model::Ms kMinimumEntryMs = 1000;
+constexpr double kDateRangeMs = 8.64e15;
+
+const std::vector<std::string> kStartChanged{"activeTimer", "selectedProjectId"};
+const std::vector<std::string> kStopChanged{"entries", "activeTimer", "selectedProjectId"};
+
+const model::ActiveTimer& requireTimer(const model::State& state) {
+  if (!state.activeTimer) throw UserError("errors.noTimerRunning");
+  return *state.activeTimer;
+}
+
+model::Ms stopTime(const model::ActiveTimer& timer, std::optional<double> stoppedAt,
+                   model::Ms now) {
+  if (!stoppedAt) return now;
+  if (!std::isfinite(*stoppedAt) || std::abs(*stoppedAt) > kDateRangeMs) {
+    throw UserError("errors.invalidTimerStop");
+  }
+  const auto stop = static_cast<model::Ms>(js::round(*stoppedAt));
+  if (stop <= timer.startedAt) throw UserError("errors.invalidTimerStop");
+  return stop;
+}
+
+// The entry the running timer becomes when stopped at `stoppedAt` (or now); changes nothing.
+model::Entry plannedStop(const model::State& state, std::optional<double> stoppedAt,
+                         model::Ms now) {
+  const auto& timer = requireTimer(state);
+  model::Ms stop = stopTime(timer, stoppedAt, now);
+  if (const auto cut = blockedCut(state.blockedAreas, timer.startedAt, stop)) stop = *cut;
+  model::Entry entry;
+  entry.id = model::createId("entry", now);
+  entry.projectId = timer.projectId;
+  entry.activityId = timer.activityId;
+  entry.startTime = timer.startedAt;
+  entry.durationMs = std::max(kMinimumEntryMs, stop - timer.startedAt);
+  entry.note = timer.note;
+  entry.billable = timer.billable;
+  entry.createdAt = stop;
+  return entry;
+}
+
+void applyStop(model::State& state, const model::Entry& entry) {
+  state.entries.push_back(entry);
+  state.selectedProjectId = entry.projectId;
+  state.activeTimer.reset();
+}
+
+const model::Project& requireSelectedProject(const model::State& state) {
+  const auto* project =
+      state.selectedProjectId ? masterdata::findProject(state, *state.selectedProjectId) : nullptr;
+  if (!project) throw UserError("errors.projectRequired");
+  return *project;
+}
+
+void requireNoTimer(const model::State& state) {
+  if (state.activeTimer) throw UserError("errors.timerAlreadyRunning");
+}
+
+}  // namespace
+
+Outcome<model::ActiveTimer> startTimer(Context& ctx, const model::Json& request,
+                                       std::string_view language) {
+  const auto now = ctx.now();
+  const model::Json* note = request.is_string() ? &request : memberOf(request, "note");
+  model::ActiveTimer timer;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto& project = requireSelectedProject(state);
+        requireNoTimer(state);
+        requireFreeToStart(state.blockedAreas, now, language);
+        timer.projectId = project.id;
+        timer.activityId = masterdata::resolveActivityForProject(
+            state, readActivityId(memberOf(request, "activityId")), project.id, false);
+        timer.startedAt = now;
+        timer.note = readNote(note);
+        timer.billable = readBillable(
+            memberOf(request, "billable"),
+            masterdata::getBillableDefault(state, project.id, timer.activityId.value_or("")));
+        state.activeTimer = timer;
+      },
+      {"activeTimer"});
+  ctx.hooks.emit("timer:started", {{"timer", model::toJson(timer)}}, now);
+  return {timer, {"timer.notices.started"}};
+}
+
+Outcome<model::Entry> stopTimer(Context& ctx, std::optional<double> stoppedAt) {
+  const auto now = ctx.now();
+  model::Entry entry;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        entry = plannedStop(state, stoppedAt, now);
+        applyStop(state, entry);
+      },
+      kStopChanged);
+  ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(entry)}}, now);
+  return {entry, {"timer.notices.stopped"}};
+}
+
+Outcome<model::ActiveTimer> restartEntry(Context& ctx, std::string_view entryId,
+                                         std::string_view language) {
+  const auto now = ctx.now();
+  model::ActiveTimer timer;
+  std::string restartedFrom;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto found = std::find_if(state.entries.begin(), state.entries.end(),
+                                        [&](const model::Entry& e) { return e.id == entryId; });
+        if (found == state.entries.end()) throw UserError("errors.entryNotFound");
+        requireNoTimer(state);
+        const auto& project = masterdata::requireProject(state, found->projectId);
+        requireFreeToStart(state.blockedAreas, now, language);
+        timer.projectId = project.id;
+        timer.activityId = masterdata::resolveActivityForProject(
+            state, found->activityId.value_or(""), project.id, false);
+        timer.startedAt = now;
+        timer.note = found->note;
+        timer.billable = found->billable;
+        restartedFrom = found->id;
+        state.activeTimer = timer;
+        state.selectedProjectId = project.id;
+      },
+      kStartChanged);
+  ctx.hooks.emit("timer:started",
+                 {{"timer", model::toJson(timer)}, {"restartedFromEntryId", restartedFrom}}, now);
+  return {timer, {"timer.notices.restarted"}};
+}
+
+Outcome<BreakSubtracted> subtractBreak(Context& ctx, double gapStartedAt,
+                                       std::string_view language) {
+  const auto now = ctx.now();
+  BreakSubtracted done;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        // The new timer starts now, so a gap that has not begun yet would overlap it.
+        if (gapStartedAt > static_cast<double>(now)) throw UserError("errors.invalidTimerStop");
+        done.entry = plannedStop(state, gapStartedAt, now);
+        requireFreeToStart(state.blockedAreas, now, language);
+        done.timer = *state.activeTimer;
+        done.timer.startedAt = now;
+        applyStop(state, done.entry);
+        state.activeTimer = done.timer;
+      },
+      kStopChanged);
+  ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(done.entry)}}, now);
+  ctx.hooks.emit("timer:started", {{"timer", model::toJson(done.timer)}}, now);
+  return {done, {"timer.notices.breakSubtracted"}};
+}
+
+Outcome<std::optional<model::Entry>> enforceBlockedAreas(Context& ctx, std::string_view language) {
+  const auto now = ctx.now();
+  const auto cutOf = [now](const model::State& state) -> std::optional<model::Ms> {
+    if (!state.activeTimer || now <= state.activeTimer->startedAt) return std::nullopt;
+    return blockedCut(state.blockedAreas, state.activeTimer->startedAt, now);
+  };
+  // Most ticks find nothing to do; they must not cost a write.
+  if (!ctx.tracker.read(cutOf)) return {std::nullopt, {}};
+  std::optional<model::Entry> stopped;
+  model::Ms cut = 0;
+  ctx.tracker.change(
+      [&](model::State& state) {
+        const auto due = cutOf(state);
+        if (!due) return;
+        cut = *due;
+        stopped = plannedStop(state, static_cast<double>(cut), now);
+        applyStop(state, *stopped);
+      },
+      kStopChanged);
+  if (!stopped) return {std::nullopt, {}};
+  ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(*stopped)}}, now);
+  return {stopped, {"blockedArea.timerStopped", {{"time", text::formatTime(cut, language)}}}};
+}
+
+}  // namespace tikra::tracking
