@@ -1,0 +1,36 @@
+// The header's view buttons. Each view's own module plugs in what its button does with
+// `registerView`; until then the button stands but does nothing. The order here is the
+// order in the header.
+
+export type ViewId =
+  "timesheet" | "invoices" | "statistics" | "calendar" | "backupHistory";
+
+export interface ViewButton {
+  id: ViewId;
+  // The workspace feature area the view needs (none: always offered).
+  feature?: string;
+  // Offered even without a project.
+  needsNoProject?: boolean;
+}
+
+export const VIEW_BUTTONS: readonly ViewButton[] = [
+  { id: "timesheet", feature: "tracking" },
+  { id: "invoices", feature: "invoicing" },
+  { id: "statistics", feature: "tracking" },
+  { id: "calendar", feature: "tracking" },
+  { id: "backupHistory", needsNoProject: true },
+];
+
+const handlers = $state<Partial<Record<ViewId, () => void>>>({});
+
+// Returns a function that removes the handler again (when the view's module goes away).
+export function registerView(id: ViewId, open: () => void): () => void {
+  handlers[id] = open;
+  return () => {
+    if (handlers[id] === open) delete handlers[id];
+  };
+}
+
+export function openView(id: ViewId) {
+  handlers[id]?.();
+}
