@@ -125,9 +125,25 @@ describe("live help timing", () => {
     expect(shown).toBeNull();
   });
 
-  it("waits for the delay when a click focuses the control", () => {
+  it("takes the tooltip away on a press and keeps it away until the pointer leaves", () => {
     const button = element('<button data-help="demo.save">Save</button>');
+    hover(button);
+    vi.advanceTimersByTime(DELAY);
     button.dispatchEvent(new MouseEvent("pointerdown", { bubbles: true }));
+    button.focus();
+    vi.advanceTimersByTime(DELAY);
+    expect(shown).toBeNull();
+    leave(button);
+    hover(button);
+    vi.advanceTimersByTime(DELAY);
+    expect(shown?.id).toBe("demo.save");
+  });
+
+  it("shows after the delay when focus arrives without the keyboard", () => {
+    const button = element('<button data-help="demo.save">Save</button>');
+    document.body.dispatchEvent(
+      new MouseEvent("pointerdown", { bubbles: true }),
+    );
     button.focus();
     expect(shown).toBeNull();
     vi.advanceTimersByTime(DELAY);

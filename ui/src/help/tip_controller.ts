@@ -2,8 +2,8 @@
 // pointer and focus moves onto elements with a `data-help` id and hands the tooltip to show (or
 // null) to its `show` callback; rendering and positioning are the component's.
 //
-// Timing: a hovered or pointer-focused control gets its tooltip after the configured delay, a
-// keyboard-focused one at once (the user asked for that control by moving to it). Buttons in
+// Timing: a hovered control gets its tooltip after the configured delay, a keyboard-focused
+// one at once (the user asked for that control by moving to it). Buttons in
 // the header get a quick label at once as well, since their icons say little on their own.
 // Pointer-out, blur, Escape, scroll and resize hide the tooltip.
 import { t } from "../i18n";
@@ -77,6 +77,9 @@ export class TipController {
   #anchor: Element | null = null;
   #pending: ReturnType<typeof setTimeout> | null = null;
   #keyboard = false;
+  // The control last pressed: its help stays away until the pointer leaves it, since the user
+  // evidently knows what it is for.
+  #pressed: Element | null = null;
 
   constructor(doc: Document, options: TipControllerOptions) {
     this.#doc = doc;
@@ -91,7 +94,7 @@ export class TipController {
     const listeners: [EventTarget | null, string, EventListener, boolean][] = [
       [doc, "pointerover", (e) => this.#pointerOver(e as PointerEvent), false],
       [doc, "pointerout", (e) => this.#pointerOut(e as PointerEvent), false],
-      [doc, "pointerdown", () => (this.#keyboard = false), true],
+      [doc, "pointerdown", (e) => this.#pointerDown(e), true],
       [doc, "focusin", (e) => this.#focusIn(e), false],
       [doc, "focusout", (e) => this.#focusOut(e as FocusEvent), false],
       [doc, "keydown", (e) => this.#keyDown(e as KeyboardEvent), true],
@@ -114,23 +117,33 @@ export class TipController {
     this.#options.show(null);
   }
 
-  #pointerOver(event: PointerEvent) {
-    const anchor = helpAnchor(event.target);
-    if (anchor && anchor !== this.#anchor) this.#begin(anchor, false);
-  }
-
-  #pointerOut(event: PointerEvent) {
-    const anchor = this.#anchor;
-    if (!anchor || !anchor.contains(event.target as Node)) return;
-    const next = event.relatedTarget;
-    if (next instanceof Node && anchor.contains(next)) return;
+  #pointerDown(event: Event) {
+    this.#keyboard = false;
+    this.#pressed = helpAnchor(event.target);
     this.hide();
   }
 
+  #pointerOver(event: PointerEvent) {
+    const anchor = helpAnchor(event.target);
+    if (anchor && anchor !== this.#anchor && anchor !== this.#pressed)
+      this.#begin(anchor, false);
+  }
+
+  #pointerOut(event: PointerEvent) {
+    const next = event.relatedTarget;
+    const within = (element: Element | null) =>
+      element !== null && next instanceof Node && element.contains(next);
+    if (this.#pressed && !within(this.#pressed)) this.#pressed = null;
+    const anchor = this.#anchor;
+    if (!anchor || !anchor.contains(event.target as Node) || within(anchor))
+      return;
+    this.hide();
+  }
+
+  // Focus that a click gave the pressed control brings nothing the pointer did not already.
   #focusIn(event: Event) {
     const anchor = helpAnchor(event.target);
-    if (!anchor) return;
-    // A click focuses the control the pointer already rests on: its delay keeps running.
+    if (!anchor || (anchor === this.#pressed && !this.#keyboard)) return;
     if (anchor === this.#anchor && !this.#keyboard) return;
     this.#begin(anchor, this.#keyboard);
   }
