@@ -99,6 +99,9 @@ const rows = () => page.locator("[data-entry-id]");
 test("a timer runs, stops into an entry, which is edited and deleted", async () => {
   await page.locator('[data-help="sidebar.newProjectName"]').fill("Website");
   await page.locator('[data-help="sidebar.addProject"]').click();
+  await page
+    .locator('[data-help="sidebar.project"]', { hasText: "Website" })
+    .click();
   await startButton().waitFor();
   await page.waitForFunction(
     () => !document.querySelector('[data-timer-toggle="start"]')?.disabled,
