@@ -4,7 +4,8 @@ import {
   registerPluginTexts,
   startWithLocale,
 } from "../src/i18n";
-import { searchTopics, type SearchRequest } from "../src/help/guide_search";
+import { searchTopics } from "../src/help/guide_search";
+import type { SearchRequest } from "../src/search/search_api";
 import { groupTopics, guideTopics } from "../src/help/guide_topics";
 import {
   helpTopicDiagnostics,

@@ -2,35 +2,13 @@
 // group as the context, its intro and points as the text), scored by the shared text search
 // with the bonus that help topics get. The search itself is passed in so the guide and its
 // tests can use the real one or a recorded one alike.
+import type {
+  SearchEntry,
+  SearchHit,
+  SearchRequest,
+  Segment,
+} from "../search/search_api";
 import type { GuideTopic } from "./guide_types";
-
-export interface Segment {
-  text: string;
-  marked: boolean;
-}
-
-export interface SearchEntry {
-  title: string;
-  keywords: string[];
-  context: string;
-  text: string;
-}
-
-export interface SearchRequest {
-  entries: SearchEntry[];
-  query: string;
-  fuzzy?: boolean;
-  limit?: number;
-  bonus?: number;
-}
-
-export interface SearchHit {
-  index: number;
-  score: number;
-  title: Segment[];
-  snippet: Segment[];
-  keyword: Segment[] | null;
-}
 
 export type TextSearch = (request: SearchRequest) => Promise<SearchHit[]>;
 

@@ -1,0 +1,153 @@
+// Live help and the help guide against the real host: header buttons explain themselves
+// (a locked one says why), and the guide opens from the header, finds a topic by search and
+// moves through its topics by keyboard. Screenshots show the tooltip and the guide.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { after, before, test } from "node:test";
+import {
+  collectProblems,
+  launchBrowser,
+  outputPath,
+  startServe,
+} from "./serve_host.mjs";
+
+// The page starts in German unless another language was chosen.
+const text = (group) =>
+  JSON.parse(
+    readFileSync(
+      new URL(`../../locales/de/${group}.json`, import.meta.url),
+      "utf8",
+    ),
+  );
+const tips = text("helpTips");
+const help = text("help");
+const liveHelp = text("liveHelp");
+
+let host;
+let browser;
+let context;
+let page;
+let problems;
+
+before(async () => {
+  host = await startServe();
+  browser = await launchBrowser();
+  context = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  page = await context.newPage();
+  problems = collectProblems(page);
+  await page.goto(host.url);
+  await page.waitForFunction(
+    () => document.documentElement.classList.contains("app-ready"),
+    null,
+    { timeout: 15000 },
+  );
+  await skipWelcome();
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await host?.stop();
+});
+
+// A first start on empty data may greet with a wizard; it offers a way to skip it.
+async function skipWelcome() {
+  const skip = page
+    .getByRole("dialog")
+    .getByRole("button", { name: /überspringen|skip/i });
+  try {
+    await skip.first().waitFor({ timeout: 3000 });
+  } catch {
+    return;
+  }
+  await skip.first().click();
+  await page.getByRole("dialog").waitFor({ state: "detached" });
+}
+
+const tooltip = () => page.locator('[role="tooltip"]');
+
+async function pointAway() {
+  await page.mouse.move(640, 700);
+  await tooltip().waitFor({ state: "detached" });
+}
+
+test("a header button shows its label at once and its help after the pause", async () => {
+  await page.locator('[data-help="header.help"]').hover();
+  await tooltip().waitFor();
+  assert.equal(await tooltip().getAttribute("data-help-tip"), "header.help");
+  assert.equal(
+    (await tooltip().textContent()).trim(),
+    tips.header.help.title,
+    "the quick label comes first",
+  );
+  await page.waitForFunction(
+    (body) =>
+      document.querySelector('[role="tooltip"]')?.textContent.includes(body),
+    tips.header.help.body,
+  );
+  assert.equal(
+    await page
+      .locator('[data-help="header.help"]')
+      .getAttribute("aria-describedby"),
+    await tooltip().getAttribute("id"),
+  );
+  await page.screenshot({ path: outputPath("help-tooltip-header.png") });
+  await pointAway();
+});
+
+test("a view button locked for want of a project says so", async () => {
+  const locked = page.locator('[data-help="header.timesheet"]');
+  assert.equal(await locked.isDisabled(), true, "no project yet");
+  await locked.hover();
+  await page.waitForFunction(
+    (lock) =>
+      document.querySelector('[role="tooltip"]')?.textContent.includes(lock),
+    liveHelp.noProject,
+  );
+  const box = await tooltip().boundingBox();
+  assert.ok(box.x >= 0 && box.x + box.width <= 1280, "stays on screen");
+  await page.screenshot({ path: outputPath("help-tooltip-locked.png") });
+  await page.keyboard.press("Escape");
+  await tooltip().waitFor({ state: "detached" });
+});
+
+test("the guide opens from the header and its search finds a topic", async () => {
+  await page.locator('[data-help="header.help"]').click();
+  const guide = page.locator("[data-help-guide]");
+  await guide.waitFor();
+  await page.keyboard.type("Sperrzeit");
+  const hit = guide.locator(
+    'button[data-search-hit][data-topic-id="blockedAreas"]',
+  );
+  await hit.waitFor();
+  assert.ok(
+    (await hit.locator("mark").count()) > 0,
+    "the matched words are marked",
+  );
+  await hit.click();
+  await page
+    .getByRole("heading", { name: help.topics.blockedAreas.title })
+    .waitFor();
+  await page.screenshot({ path: outputPath("help-guide-search.png") });
+});
+
+test("the guide moves through its topics by keyboard", async () => {
+  const guide = page.locator("[data-help-guide]");
+  await guide.getByRole("searchbox").fill("");
+  await guide.locator('button[data-topic-id="firstSteps"]').waitFor();
+  await guide.getByRole("searchbox").focus();
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowDown");
+  const second = help.topics.workspaces.title;
+  await page.getByRole("heading", { name: second, level: 3 }).waitFor();
+  assert.equal(
+    await page.evaluate(() => document.activeElement?.dataset.topicId),
+    "workspaces",
+  );
+  await page.screenshot({ path: outputPath("help-guide.png") });
+  await page.keyboard.press("Escape");
+  await guide.waitFor({ state: "detached" });
+  assert.deepEqual(problems, []);
+});
