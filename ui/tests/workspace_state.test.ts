@@ -1,0 +1,142 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+// The bridge is replaced by answers the test releases in any order.
+const bridge = vi.hoisted(() => {
+  const handlers = new Set<
+    (event: { name: string; payload: unknown }) => void
+  >();
+  return {
+    handlers,
+    stateSummary: vi.fn(),
+    workspaceCapabilities: vi.fn(),
+    settingsGet: vi.fn(),
+    companyGet: vi.fn(),
+    projectsList: vi.fn(),
+    onEvent: (handler: (event: { name: string; payload: unknown }) => void) => {
+      handlers.add(handler);
+      return () => handlers.delete(handler);
+    },
+  };
+});
+vi.mock("../src/bridge/api", () => ({
+  stateSummary: bridge.stateSummary,
+  workspaceCapabilities: bridge.workspaceCapabilities,
+}));
+vi.mock("../src/bridge/masterdata_api", () => ({
+  settingsGet: bridge.settingsGet,
+  companyGet: bridge.companyGet,
+  projectsList: bridge.projectsList,
+}));
+vi.mock("../src/bridge/client", () => ({ onEvent: bridge.onEvent }));
+
+const { workspace, refreshWorkspace, followWorkspace } =
+  await import("../src/state/workspace.svelte");
+
+function project(id: string) {
+  return { id, name: id, color: null, archived: false, totalMs: 0 };
+}
+
+// Each call of projectsList waits until the test settles it.
+const pendingLists: Array<(value: unknown) => void> = [];
+
+beforeEach(() => {
+  pendingLists.length = 0;
+  bridge.stateSummary.mockResolvedValue({ workspace: { name: "" } });
+  bridge.workspaceCapabilities.mockResolvedValue({
+    capabilities: { invoicing: true },
+    features: { invoicing: false },
+  });
+  bridge.settingsGet.mockResolvedValue({ showHeaderClock: true });
+  bridge.companyGet.mockResolvedValue({ name: "" });
+  bridge.projectsList.mockImplementation(
+    () => new Promise((resolve) => pendingLists.push(resolve)),
+  );
+});
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe("the workspace picture", () => {
+  it("keeps the latest request's answer when an earlier one arrives last", async () => {
+    const first = refreshWorkspace();
+    const second = refreshWorkspace();
+    pendingLists[1]({
+      selectedProjectId: "b",
+      timerProjectId: null,
+      projects: [project("b")],
+    });
+    await second;
+    pendingLists[0]({
+      selectedProjectId: "a",
+      timerProjectId: null,
+      projects: [project("a")],
+    });
+    await first;
+    expect(workspace.selectedProject?.id).toBe("b");
+    expect(workspace.hasProjects).toBe(true);
+    expect(workspace.loaded).toBe(true);
+  });
+
+  it("asks again on state-changed and stops when no longer followed", async () => {
+    const stop = followWorkspace();
+    await settle();
+    pendingLists.shift()!({
+      selectedProjectId: null,
+      timerProjectId: null,
+      projects: [],
+    });
+    await settle();
+    expect(workspace.hasProjects).toBe(false);
+    expect(workspace.selectedProject).toBeNull();
+
+    for (const handler of bridge.handlers)
+      handler({ name: "state-changed", payload: {} });
+    await settle();
+    pendingLists.shift()!({
+      selectedProjectId: "c",
+      timerProjectId: "c",
+      projects: [project("c")],
+    });
+    await settle();
+    expect(workspace.timerProjectId).toBe("c");
+
+    stop();
+    expect(bridge.handlers.size).toBe(0);
+  });
+
+  it("keeps what it has and marks the failure when a refresh is refused", async () => {
+    const loaded = refreshWorkspace();
+    pendingLists[0]({
+      selectedProjectId: "d",
+      timerProjectId: null,
+      projects: [project("d")],
+    });
+    await loaded;
+    bridge.companyGet.mockRejectedValue({ error: "internalError" });
+    const failing = refreshWorkspace();
+    pendingLists[1]({
+      selectedProjectId: null,
+      timerProjectId: null,
+      projects: [],
+    });
+    await failing;
+    expect(workspace.failed).toBe(true);
+    expect(workspace.selectedProject?.id).toBe("d");
+  });
+
+  it.each([
+    ["invoicing", false],
+    ["tracking", true],
+  ])(
+    "allows the area %s: %s (areas not named are allowed)",
+    async (area, allowed) => {
+      const loaded = refreshWorkspace();
+      pendingLists[0]({
+        selectedProjectId: null,
+        timerProjectId: null,
+        projects: [],
+      });
+      await loaded;
+      expect(workspace.allows(area)).toBe(allowed);
+    },
+  );
+});
