@@ -139,19 +139,19 @@ describe("live help timing", () => {
     expect(shown?.id).toBe("demo.save");
   });
 
-  it("shows after the delay when focus arrives without the keyboard", () => {
+  it("brings no tooltip for focus that does not come from the keyboard", () => {
     const button = element('<button data-help="demo.save">Save</button>');
     document.body.dispatchEvent(
       new MouseEvent("pointerdown", { bubbles: true }),
     );
     button.focus();
-    expect(shown).toBeNull();
     vi.advanceTimersByTime(DELAY);
-    expect(shown?.id).toBe("demo.save");
+    expect(shown).toBeNull();
   });
 
   it.each([
     ["Escape", () => press("Escape")],
+    ["typing", () => press("a")],
     ["scroll", () => document.dispatchEvent(new Event("scroll"))],
     ["resize", () => window.dispatchEvent(new Event("resize"))],
   ])("hides on %s", (_name, dismiss) => {

@@ -3,9 +3,9 @@
 // null) to its `show` callback; rendering and positioning are the component's.
 //
 // Timing: a hovered control gets its tooltip after the configured delay, a keyboard-focused
-// one at once (the user asked for that control by moving to it). Buttons in
-// the header get a quick label at once as well, since their icons say little on their own.
-// Pointer-out, blur, Escape, scroll and resize hide the tooltip.
+// one at once (the user asked for that control by moving to it). Buttons in the header get a
+// quick label at once as well, since their icons say little on their own. Pointer-out, blur,
+// Escape (and any other key but the focus-moving ones), a press, scroll and resize hide it.
 import { t } from "../i18n";
 import type { HelpContext, HelpPlacement } from "./help_entry";
 import { helpRegistry, type HelpRegistry } from "./registry";
@@ -37,6 +37,7 @@ export interface TipControllerOptions {
 const HELP_SELECTOR = "[data-help]";
 const DISABLED_SELECTOR = ':disabled, [aria-disabled="true"]';
 const DEFAULT_DELAY_MS = 450;
+const FOCUS_KEYS = new Set(["Tab", "Shift", "Control", "Alt", "Meta"]);
 
 function helpAnchor(target: EventTarget | null): Element | null {
   return target instanceof Element ? target.closest(HELP_SELECTOR) : null;
@@ -140,12 +141,12 @@ export class TipController {
     this.hide();
   }
 
-  // Focus that a click gave the pressed control brings nothing the pointer did not already.
+  // Only focus the user moves with the keyboard brings help. Focus that follows a click
+  // repeats what the pointer already does, and focus a dialog sets on opening would cover the
+  // very list or field the user is about to look at.
   #focusIn(event: Event) {
     const anchor = helpAnchor(event.target);
-    if (!anchor || (anchor === this.#pressed && !this.#keyboard)) return;
-    if (anchor === this.#anchor && !this.#keyboard) return;
-    this.#begin(anchor, this.#keyboard);
+    if (anchor && this.#keyboard) this.#begin(anchor, true);
   }
 
   #focusOut(event: FocusEvent) {
@@ -156,9 +157,11 @@ export class TipController {
     this.hide();
   }
 
+  // Any key but the ones that move focus means the user is at work on the control (typing,
+  // choosing, pressing it): the tooltip gets out of the way.
   #keyDown(event: KeyboardEvent) {
     this.#keyboard = true;
-    if (event.key === "Escape") this.hide();
+    if (!FOCUS_KEYS.has(event.key)) this.hide();
   }
 
   #begin(anchor: Element, atOnce: boolean) {
