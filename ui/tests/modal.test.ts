@@ -18,6 +18,9 @@ afterEach(() => {
 
 function openProbe(dismissible = true) {
   closed = vi.fn();
+  const notices = document.body.appendChild(document.createElement("div"));
+  notices.id = "notices";
+  notices.setAttribute("data-modal-exempt", "");
   const host = document.body.appendChild(document.createElement("div"));
   host.id = "page";
   component = mount(ModalProbe, {
@@ -37,7 +40,7 @@ const press = (key: string, shiftKey = false) =>
   );
 
 describe("the modal", () => {
-  it("is a labelled modal dialog above an inert page, with the focus on its first field", () => {
+  it("is a labelled modal dialog above an inert page (notices exempt), with the focus on its first field", () => {
     openProbe();
     expect(dialog()?.getAttribute("aria-modal")).toBe("true");
     const label = document.getElementById(
@@ -46,6 +49,9 @@ describe("the modal", () => {
     expect(label?.textContent).toBe("Probe");
     expect(document.activeElement?.id).toBe("first");
     expect(document.getElementById("page")?.hasAttribute("inert")).toBe(true);
+    expect(document.getElementById("notices")?.hasAttribute("inert")).toBe(
+      false,
+    );
   });
 
   it("wraps Tab and Shift+Tab at its ends", () => {

@@ -1,6 +1,8 @@
 // Open modals, innermost last. Only the innermost one answers Escape and keeps the focus; while
 // any is open, everything else on the page is inert, so neither pointer nor screen reader
-// reaches behind it. Elements that were inert before (the start page's own) are left alone.
+// reaches behind it. Elements that were inert before (the start page's own) are left alone,
+// and so are those marked `data-modal-exempt` (the notice line, whose news must still be
+// heard while a dialog is open).
 
 const stack: HTMLElement[] = [];
 const madeInert = new Set<Element>();
@@ -28,6 +30,7 @@ function updateInert() {
   if (!top) return;
   for (const element of document.body.children) {
     if (element === top || element.hasAttribute("inert")) continue;
+    if (element.hasAttribute("data-modal-exempt")) continue;
     if (element.tagName === "SCRIPT" || element.tagName === "STYLE") continue;
     element.setAttribute("inert", "");
     madeInert.add(element);
