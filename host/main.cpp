@@ -22,6 +22,7 @@
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
+#include "host/commands/tracking_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/platform/gtk/window_app.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
+      tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
     };

@@ -26,7 +26,9 @@
 //       durationMs?, note?, billable?}} → {entry, notice}
 //   entry_delete {entryId} → {entry, notice}
 //   entries_delete {entryIds: [string]} → {deleted: [entryId], skipped, notice}
-//       missing and invoiced entries are skipped and counted
+//   entries_update {entryIds: [string], patch: {projectId?, activityId? (string|null),
+//       billable?}} → {updated: [entryId], skipped, notice (null when the patch names nothing)}
+//       missing and invoiced entries are skipped and counted; a refusal refuses the whole batch
 //   entry_clear_orphan_flag {entryId} → {entry, notice}
 //   tracking_view {projectId?, period: "all"|"today"|"week"|"month",
 //       activityFilter: "all"|"none"|<activity id>, onlyOpen: bool} →
@@ -46,7 +48,7 @@
 // Blocked areas
 //   blocked_areas_list {from, to} → {occurrences: [{areaId, date, start, end, locked, label,
 //       series}], areas: [area]}   occurrences overlapping [from, to), sorted by start; `areas`
-//       are the records they come from
+//       are the records they come from. The range may span at most 400 days.
 //   blocked_area_add {area: {startTime, durationMs, label?, locked?, repeat?}} → {area, notice}
 //   blocked_area_update {id, changes} → {area, notice}
 //   blocked_area_lock {id, locked} → {area, notice}
