@@ -261,6 +261,16 @@ test("reordering is withdrawn while a timer runs", async () => {
     () => !document.querySelector("aside li[draggable=true]"),
   );
 
+  // Another project cannot be chosen now: the core's refusal shows as an error notice.
+  await row(page, before[0]).locator(".select").click();
+  await page
+    .locator("[data-notice-type=error]", { hasText: errors.timerProjectSwitch })
+    .waitFor();
+  assert.equal(
+    (await invoke(page, "projects_list")).selectedProjectId,
+    (await invoke(page, "projects_list")).timerProjectId,
+  );
+
   await row(page, last).locator(".select").focus();
   await page.keyboard.press("Alt+ArrowUp");
   await page
@@ -401,6 +411,24 @@ test("activities and customers are kept in the settings dialog", async () => {
   await customerRow("Acme AG").waitFor();
   assert.equal((await invoke(page, "customers_list"))[0].name, "Acme AG");
 
+  // The customer is chosen for a project in its edit dialog; deleting the customer keeps the
+  // project, without a customer.
+  await dialog.locator("[data-help='settings.close']").click();
+  await dialog.waitFor({ state: "detached" });
+  await chooseFromMenu(page, "Support", projects.menu.edit);
+  const edit = page.getByRole("dialog", { name: projects.edit.title });
+  await edit
+    .getByLabel(projects.edit.customer)
+    .selectOption({ label: "Acme AG" });
+  await edit.getByRole("button", { name: projects.edit.save }).click();
+  await edit.waitFor({ state: "detached" });
+  const supportNow = async () =>
+    (await invoke(page, "projects_list")).projects.find(
+      (project) => project.id === support.id,
+    );
+  assert.equal((await supportNow()).customerId, acme.id);
+  await openSettingsSection(page, settings.sections.customers);
+
   await customerRow("Acme AG")
     .getByRole("button", { name: `${customers.delete}: Acme AG` })
     .click();
@@ -410,6 +438,7 @@ test("activities and customers are kept in the settings dialog", async () => {
     .click();
   await dialog.getByText(customers.empty).waitFor();
   assert.deepEqual(await invoke(page, "customers_list"), []);
+  assert.equal((await supportNow()).customerId, null);
 
   assert.deepEqual(problems, []);
   await context.close();
