@@ -164,6 +164,9 @@ test("a timer runs, stops into an entry, which is edited and deleted", async () 
 
 test("after the idle minutes without input the nudge appears and subtracts the break", async () => {
   await invokeOnPage("settings_save", { changes: { idleNudgeMinutes: 5 } });
+  // The page's clock started when the page did, a little behind the host's; the gap it
+  // measures must not begin before the host's timer start.
+  await page.clock.setSystemTime(Date.now() + 50);
   await page.locator('[data-help="timer.note"]').fill("Deep work");
   await startButton().click();
   await stopButton().waitFor();
