@@ -111,6 +111,10 @@ test("the theme button flips html.dark and the choice survives a reload", async 
   await page.waitForFunction(() =>
     document.documentElement.classList.contains("dark"),
   );
+  assert.equal(
+    await page.locator("[data-help='header.theme']").getAttribute("aria-label"),
+    german.header.themeToLight,
+  );
   // The new theme is revealed by an animation; the picture is taken once it has run.
   await page.waitForFunction(() => document.getAnimations().length === 0);
   await page.screenshot({ path: outputPath("main-view-dark.png") });
