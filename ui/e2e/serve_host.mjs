@@ -131,3 +131,13 @@ export function collectProblems(page) {
   page.on("pageerror", (error) => problems.push(String(error)));
   return problems;
 }
+
+// A first start on an empty workspace greets with the welcome wizard; this skips it when it is
+// shown. It waits for the workspace to be known first: the wizard appears together with it.
+export async function skipWelcome(page) {
+  await page.locator("[data-summary]").waitFor({ timeout: 15000 });
+  const wizard = page.locator("[role=dialog]:has([data-welcome-step])");
+  if ((await wizard.count()) === 0) return;
+  await wizard.getByRole("button", { name: /überspringen|skip/i }).click();
+  await wizard.waitFor({ state: "detached" });
+}
