@@ -1,6 +1,7 @@
 // The timer and the entries list against the real host: a project is created, the timer runs
 // and stops into an entry, the entry is edited and deleted, and with the page's clock moved on
-// the idle nudge appears and subtracts the break.
+// the idle nudge appears and subtracts the break. Then a series of blocked areas is added, one
+// occurrence moved on its own and the rest of the series deleted.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, test } from "node:test";
@@ -21,6 +22,7 @@ const text = (group) =>
   );
 const entries = text("entries");
 const app = text("app");
+const blocked = text("blockedArea");
 
 let host;
 let browser;
@@ -191,5 +193,68 @@ test("after the idle minutes without input the nudge appears and subtracts the b
     await page.locator("[data-entry-live]").innerText(),
     /Deep work/,
   );
+  assert.deepEqual(problems, []);
+});
+
+function isoDate(daysAhead) {
+  const day = new Date();
+  day.setDate(day.getDate() + daysAhead);
+  const pad = (value) => String(value).padStart(2, "0");
+  return `${day.getFullYear()}-${pad(day.getMonth() + 1)}-${pad(day.getDate())}`;
+}
+
+test("a series of blocked areas: one occurrence changed alone, then the series deleted", async () => {
+  await page.locator('[data-help="timer.blockedAreas"]').click();
+  const list = page.locator("[data-blocked-list]");
+  await list.waitFor();
+  await page.getByText(blocked.none.replace("{days}", "14")).waitFor();
+
+  await list.locator('[data-help="blockedArea.add"]').click();
+  const form = page.locator("[data-blocked-dialog]");
+  await form.waitFor();
+  await form.locator('[data-help="blockedArea.date"]').fill(isoDate(2));
+  await form.locator('[data-help="blockedArea.startTime"]').fill("12:00");
+  await form.locator('[data-help="blockedArea.duration"]').fill("60");
+  await form.locator('[data-help="blockedArea.label"]').fill("Mittag");
+  await form.locator('[data-help="blockedArea.repeat"]').selectOption("daily");
+  await form.locator('[data-help="blockedArea.until"]').fill(isoDate(4));
+  await page.locator('button[form="blocked-area-form"]').click();
+  await form.waitFor({ state: "detached" });
+  const occurrences = list.locator("[data-occurrence]");
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-occurrence]").length === 3,
+  );
+  assert.match(await occurrences.nth(1).innerText(), /Mittag[\s\S]*Serie/);
+
+  await occurrences
+    .nth(1)
+    .getByRole("button", { name: blocked.edit, exact: true })
+    .click();
+  await page.locator('[data-series-choice="occurrence"]').click();
+  await form.waitFor();
+  assert.equal(
+    await form.locator('[data-help="blockedArea.date"]').inputValue(),
+    isoDate(3),
+  );
+  await form.locator('[data-help="blockedArea.startTime"]').fill("13:30");
+  await page.locator('button[form="blocked-area-form"]').click();
+  await form.waitFor({ state: "detached" });
+  await page.waitForFunction(() =>
+    document
+      .querySelectorAll("[data-occurrence]")[1]
+      ?.textContent.includes("13:30"),
+  );
+  assert.doesNotMatch(await occurrences.nth(1).innerText(), /Serie/);
+  await page.screenshot({ path: outputPath("tracking-blocked-areas.png") });
+
+  await occurrences
+    .first()
+    .getByRole("button", { name: blocked.delete, exact: true })
+    .click();
+  await page.locator('[data-series-choice="series"]').click();
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-occurrence]").length === 1,
+  );
+  assert.match(await occurrences.first().innerText(), /13:30/);
   assert.deepEqual(problems, []);
 });
