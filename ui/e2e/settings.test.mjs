@@ -1,6 +1,6 @@
 // The settings dialog against the real host: language and theme chosen there survive a restart
 // on the same data folder; an inverted time range is refused with its message and leaving the
-// section asks first.
+// section asks first; the section search finds a section by one of its field labels.
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -10,6 +10,7 @@ import {
   collectProblems,
   launchBrowser,
   outputPath,
+  skipWelcome,
   startServe,
 } from "./serve_host.mjs";
 
@@ -56,6 +57,7 @@ async function withHost(dataDir, visit) {
     const problems = collectProblems(page);
     await page.goto(host.url);
     await page.waitForFunction(isReady, null, { timeout: 15000 });
+    await skipWelcome(page);
     await visit(page);
     assert.deepEqual(problems, []);
   } finally {
@@ -86,7 +88,13 @@ test("language and dark mode chosen in the settings survive a restart", async ()
     await dialog.locator("#settings-general-darkMode").check();
     await dialog.getByRole("button", { name: german.save }).click();
 
-    await page.getByRole("dialog", { name: english.title }).waitFor();
+    const saved = page.getByRole("dialog", { name: english.title });
+    await saved.waitFor();
+    // Saved values are the stored ones now: nothing left to save.
+    await page.waitForFunction(
+      () =>
+        document.querySelector('[data-help="settings.general.save"]')?.disabled,
+    );
     assert.equal(
       await page.evaluate(() => document.documentElement.lang),
       "en",
@@ -149,5 +157,29 @@ test("an inverted time range shows its message, cannot be saved, and leaving ask
       .waitFor();
     await showSection(dialog, german, "timeTracking");
     assert.equal(await earliest.inputValue(), "06:00");
+  });
+});
+
+test("the section search finds Time tracking by one of its field labels", async () => {
+  await withHost(dataFolder(), async (page) => {
+    const dialog = await openSettings(page, german);
+    await dialog
+      .getByRole("searchbox", { name: german.search.label })
+      .fill(german.timeTracking.minuteStep.label);
+    const hit = dialog
+      .getByRole("list", { name: german.search.results })
+      .getByRole("button")
+      .first();
+    await hit.waitFor();
+    assert.match(
+      await hit.textContent(),
+      new RegExp(german.sections.timeTracking),
+    );
+    await page.screenshot({ path: outputPath("settings-search.png") });
+
+    await hit.click();
+    await dialog
+      .getByRole("heading", { level: 3, name: german.sections.timeTracking })
+      .waitFor();
   });
 });
