@@ -233,5 +233,20 @@ test("at 420 px the frame fits the width, the views fold into a menu and the sid
   await page.screenshot({ path: outputPath("main-view-420-drawer.png") });
   await page.keyboard.press("Escape");
   await sidebarIs(page, "collapsed");
+
+  // Choosing another project in the drawer closes it.
+  const { project } = await invoke(page, "project_add", { name: "Narrow" });
+  await invoke(page, "project_select", { id: project.id });
+  await page.locator("[data-help='header.sidebar']").click();
+  await sidebarIs(page, "expanded");
+  await page
+    .locator(
+      "aside [data-project-id]:not([data-project-id='" +
+        project.id +
+        "']) [data-help='sidebar.project']",
+    )
+    .first()
+    .click();
+  await sidebarIs(page, "collapsed");
   await context.close();
 });
