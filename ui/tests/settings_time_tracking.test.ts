@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Settings } from "../src/bridge/masterdata_api";
+import { storedSettings as settings } from "./fixtures/settings";
 import {
   generalSettingsChanges,
   generalValues,
@@ -11,36 +11,6 @@ import {
   timeTrackingValues,
 } from "../src/settings/sections/time_tracking_values";
 import { timeRangeProblem, wholeMinutes } from "../src/settings/time_range";
-
-const settings: Settings = {
-  onboardingCompleted: true,
-  confirmEntryDelete: true,
-  showCalendarJump: true,
-  showHeaderClock: true,
-  headerClockStyle: "analog",
-  headerActionsCollapsed: false,
-  collapseRepeatedNotes: true,
-  timesheetTwoColumns: false,
-  idleNudgeEnabled: true,
-  idleNudgeMinutes: 15,
-  timeInputMode: "select",
-  timePickerMinTime: "06:00",
-  timePickerMaxTime: "22:00",
-  timePickerMinuteStep: 15,
-  liveHelp: {
-    enabled: true,
-    mode: "detailed",
-    delayMs: 200,
-    showDisabledHints: false,
-  },
-  workdayStartMinutes: 480,
-  workdayEndMinutes: 1020,
-  backupReminderEnabled: true,
-  encryptBackups: true,
-  backupReminderDays: 14,
-  lastBackupAt: 0,
-  backupReminderDismissedAt: 0,
-};
 
 describe("the time range", () => {
   it.each([
