@@ -117,6 +117,7 @@ test("the theme button flips html.dark and the choice survives a reload", async 
   );
   // The new theme is revealed by an animation; the picture is taken once it has run.
   await page.waitForFunction(() => document.getAnimations().length === 0);
+  await page.mouse.move(640, 600);
   await page.screenshot({ path: outputPath("main-view-dark.png") });
   await page.reload();
   await page.waitForFunction(isReady, null, { timeout: 15000 });
