@@ -13,8 +13,6 @@
 namespace tikra::tracking {
 namespace {
 
-constexpr double kDateRangeMs = 8.64e15;
-
 std::optional<model::Ms> finiteMs(const model::Json* value) {
   if (!value) return std::nullopt;
   const double number = js::toNumber(value);

@@ -8,8 +8,6 @@
 namespace tikra::tracking {
 namespace {
 
-constexpr double kDateRangeMs = 8.64e15;
-
 // Numbers, and numeric strings as JavaScript converts them; null or a boolean would convert to a
 // plausible 0 or 1 and pass unnoticed.
 std::optional<double> wholeMs(const model::Json* value) {

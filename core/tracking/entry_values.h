@@ -11,6 +11,9 @@
 
 namespace tikra::tracking {
 
+// JavaScript dates end 8.64e15 ms either side of the epoch.
+inline constexpr double kDateRangeMs = 8.64e15;
+
 // The member, or null when absent (JavaScript's undefined).
 const model::Json* memberOf(const model::Json& object, const char* name);
 

@@ -16,7 +16,6 @@ namespace tikra::tracking {
 namespace {
 
 constexpr model::Ms kMinimumEntryMs = 1000;
-constexpr double kDateRangeMs = 8.64e15;
 
 const std::vector<std::string> kStartChanged{"activeTimer", "selectedProjectId"};
 const std::vector<std::string> kStopChanged{"entries", "activeTimer", "selectedProjectId"};
