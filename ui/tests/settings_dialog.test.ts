@@ -170,4 +170,23 @@ describe("the settings dialog", () => {
     expect(settingsDialog.open).toBe(false);
     expect(masterdata.settingsSave).not.toHaveBeenCalled();
   });
+
+  it("asks before a request for another section drops unsaved edits", async () => {
+    openSettings({ section: "timeTracking" });
+    await settle();
+    edit("#settings-timeTracking-idleMinutes", "45");
+
+    openSettings({ section: "general" });
+    await settle();
+    expect(pendingConfirm()?.title).toBe("Unsaved changes");
+    answerConfirm(false);
+    await settle();
+    expect(shownSection()).toBe("Time tracking");
+
+    openSettings({ section: "general" });
+    await settle();
+    answerConfirm(true);
+    await settle();
+    expect(shownSection()).toBe("General");
+  });
 });
