@@ -41,9 +41,12 @@ function ask(message = "Really delete this time entry?") {
 const dialog = () => document.querySelector("[role=dialog]");
 
 describe("confirmAction", () => {
-  it("shows the question with the default cancel label, the focus on cancelling", async () => {
+  it("shows the question as the dialog's description with the default cancel label, the focus on cancelling", async () => {
     const answer = ask();
-    expect(dialog()?.textContent).toContain("Really delete this time entry?");
+    const described = dialog()?.getAttribute("aria-describedby");
+    expect(document.getElementById(described!)?.textContent).toBe(
+      "Really delete this time entry?",
+    );
     expect(document.activeElement).toBe(button("Cancel"));
     button("Cancel").click();
     flushSync();
