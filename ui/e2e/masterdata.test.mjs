@@ -240,6 +240,12 @@ test("projects are created, edited, duplicated, reordered and deleted from the s
     await question.waitFor({ state: "detached" });
   }
   await waitForNames(page, ["Backend", "Website-Relaunch", "Intern"]);
+  // The deleted row was the last: the focus goes to the row before it.
+  await page.waitForFunction(
+    () =>
+      document.activeElement?.closest("li")?.querySelector(".name")
+        ?.textContent === "Intern",
+  );
   assert.deepEqual(await storedNames(page), [
     "Backend",
     "Website-Relaunch",

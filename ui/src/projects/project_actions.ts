@@ -14,7 +14,6 @@ import {
 import { confirmAction } from "../components/confirm.svelte";
 import { t } from "../i18n";
 import { runOperation } from "../notices/notices.svelte";
-import { refreshWorkspace } from "../state/workspace.svelte";
 
 async function changed(call: () => Promise<unknown>): Promise<boolean> {
   return (await runOperation(call)) !== undefined;
@@ -39,12 +38,8 @@ export function saveProject(
   return changed(() => projectUpdate(id, changes));
 }
 
-// The list is read again before answering, so the caller can put the focus back on the moved
-// row in its new place.
-export async function moveProject(id: string, index: number): Promise<boolean> {
-  const moved = await changed(() => projectMove(id, index));
-  if (moved) await refreshWorkspace();
-  return moved;
+export function moveProject(id: string, index: number): Promise<boolean> {
+  return changed(() => projectMove(id, index));
 }
 
 export async function deleteProject(project: Project): Promise<boolean> {
