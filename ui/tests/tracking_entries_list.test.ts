@@ -179,7 +179,7 @@ describe("the main view's refusals", () => {
 });
 
 describe("selection by keyboard", () => {
-  it("Escape clears; Delete asks for the selected entries and deletes them at once", async () => {
+  it("Escape clears; Space selects; Delete asks for the selected entries and deletes them at once", async () => {
     tracking.entriesDelete.mockResolvedValue({
       deleted: ["e1", "e3"],
       skipped: 0,
@@ -193,8 +193,13 @@ describe("selection by keyboard", () => {
     flushSync();
     expect(document.body.textContent).not.toContain("2 entries");
 
-    click(rowElement("e1"), { ctrlKey: true });
-    click(rowElement("e3"), { shiftKey: true });
+    rowElement("e1").dispatchEvent(
+      new KeyboardEvent("keydown", { key: " ", bubbles: true }),
+    );
+    rowElement("e3").dispatchEvent(
+      new KeyboardEvent("keydown", { key: " ", shiftKey: true, bubbles: true }),
+    );
+    flushSync();
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete" }));
     await settle();
     expect(document.body.textContent).toContain(
