@@ -362,7 +362,11 @@ std::function<void()> StateStore::subscribe(Subscriber subscriber) {
 // ---- writing --------------------------------------------------------------------------------
 
 std::shared_future<bool> StateStore::persistState(const model::State& state) {
-  model::State copy = state;
+  auto copy = std::make_shared<model::State>(state);
+  return persistFrom([copy] { return std::move(*copy); });
+}
+
+std::shared_future<bool> StateStore::persistFrom(StateSource source) {
   std::lock_guard lock(mutex_);
   if (mode_ == StorageMode::Uninitialized) {
     std::promise<bool> refused;
@@ -371,11 +375,11 @@ std::shared_future<bool> StateStore::persistState(const model::State& state) {
   }
   ++persistSequence_;
   if (pending_) {
-    pending_->state = std::move(copy);
+    pending_->source = std::move(source);
     return pending_->done;
   }
   auto promise = std::make_shared<std::promise<bool>>();
-  pending_ = Pending{std::move(copy), promise, promise->get_future().share()};
+  pending_ = Pending{std::move(source), promise, promise->get_future().share()};
   writerWake_.notify_all();
   return pending_->done;
 }
@@ -397,7 +401,7 @@ void StateStore::writerLoop() {
 
     if (hooks_.beforeWrite) hooks_.beforeWrite();
     WriteOutcome outcome;
-    outcome.ok = writeOnce(std::move(job.state), outcome.revision);
+    outcome.ok = writeOnce(job.source, outcome.revision);
 
     lock.lock();
     lastWriteFailed_ = !outcome.ok;
@@ -418,8 +422,9 @@ void StateStore::writerLoop() {
   }
 }
 
-bool StateStore::writeOnce(model::State&& state, std::int64_t& revision) {
+bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
   try {
+    model::State state = source();
     if (mode() == StorageMode::Limited) {
       writeLimited(state);
       {

@@ -5,8 +5,10 @@
 // state under preference keys, in the prefs table or — when the database cannot be opened — in
 // the limited-mode file).
 //
-// Writes: persistState puts a deep copy into the one pending slot; a writer thread stores one
-// copy at a time, so intermediate states are skipped. Each write is one transaction that stores
+// Writes: persistState puts a deep copy into the one pending slot, persistFrom a source that the
+// writer thread asks for the document when it starts the write (so the caller never waits for
+// a copy of a large document); the writer stores one document at a time, so intermediate
+// states are skipped. Each write is one transaction that stores
 // revision = max(stored + 1, own + 1), so revisions never go back and the last writer wins.
 //
 // Other writers: a watcher thread learns of other stores' writes (announcements from this
@@ -90,6 +92,9 @@ class StateStore {
  public:
   using Subscriber = std::function<void(const ForeignState&)>;
   using WriteObserver = std::function<void(const WriteOutcome&)>;
+  // Called on the writer thread, with no lock of the store held, for the document to store; it
+  // must answer a document at least as new as the one persistFrom was called for.
+  using StateSource = std::function<model::State()>;
 
   explicit StateStore(StorageSite& site, StoreHooks hooks = {});
   ~StateStore();
@@ -103,6 +108,9 @@ class StateStore {
   model::State loadCurrentState() const;
   // Resolves true once a write containing this copy (or a later one) landed.
   std::shared_future<bool> persistState(const model::State& state);
+  // The same, with the document taken from `source` when the write starts. The source must stay
+  // callable until flushPersistence returns.
+  std::shared_future<bool> persistFrom(StateSource source);
   // Returns after the write in flight and every copy queued behind it landed (or failed).
   void flushPersistence();
   // The returned function unsubscribes. Subscribers run on the watcher thread.
@@ -147,7 +155,7 @@ class StateStore {
   StorageSite& site() { return site_; }
   StorageMode mode() const;
   bool lastWriteFailed() const;
-  // Counts persistState calls; see ForeignState.
+  // Counts persistState and persistFrom calls; see ForeignState.
   std::uint64_t persistSequence() const;
   std::int64_t now() const;
   // Throws UserError "storage-not-initialized" unless initialised.
@@ -155,7 +163,7 @@ class StateStore {
 
  private:
   struct Pending {
-    model::State state;
+    StateSource source;
     std::shared_ptr<std::promise<bool>> promise;
     std::shared_future<bool> done;
   };
@@ -163,7 +171,7 @@ class StateStore {
   void shutdown();
   void startThreads();
   void writerLoop();
-  bool writeOnce(model::State&& state, std::int64_t& revision);
+  bool writeOnce(const StateSource& source, std::int64_t& revision);
   bool writeDatabase(const model::State& state, std::int64_t& revision);
   void writeLimited(const model::State& state);
   // Another window's document, read while this store was idle.

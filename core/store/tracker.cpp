@@ -64,17 +64,31 @@ void Tracker::change(const std::function<void(model::State&)>& fn,
 
 void Tracker::persistLocked() {
   dirty_ = false;
-  store_.persistState(state_);
+  sourcePending_ = true;
+  store_.persistFrom([this] { return snapshotForWriter(); });
+}
+
+model::State Tracker::snapshotForWriter() {
+  std::lock_guard lock(mutex_);
+  sourcePending_ = false;
+  if (batchDepth_ > 0 && batchBase_) {
+    model::State base = std::move(*batchBase_);
+    batchBase_.reset();
+    return base;
+  }
+  return state_;
 }
 
 Tracker::Batch::Batch(Tracker& tracker) : tracker_(tracker) {
   std::lock_guard lock(tracker_.mutex_);
-  ++tracker_.batchDepth_;
+  if (++tracker_.batchDepth_ == 1 && tracker_.sourcePending_) tracker_.batchBase_ = tracker_.state_;
 }
 
 Tracker::Batch::~Batch() {
   std::lock_guard lock(tracker_.mutex_);
-  if (--tracker_.batchDepth_ == 0 && tracker_.dirty_) tracker_.persistLocked();
+  if (--tracker_.batchDepth_ > 0) return;
+  tracker_.batchBase_.reset();
+  if (tracker_.dirty_) tracker_.persistLocked();
 }
 
 void Tracker::flushPersistence() {
@@ -124,6 +138,7 @@ ReplaceResult Tracker::replaceWith(model::Json document) {
       changedSinceWrite_.reset();
     }
     dirty_ = false;
+    sourcePending_ = false;
     written = store_.persistState(state_);
   }
   if (!written.get()) throw UserError("persistFailed");
@@ -161,6 +176,7 @@ void Tracker::clearAll() {
       changedSinceWrite_.reset();
     }
     dirty_ = false;
+    sourcePending_ = false;
     written = store_.persistState(state_);
   }
   written.wait();

@@ -2,7 +2,10 @@
 // Operations call change(fn): fn mutates the document (after checking everything, so a throw
 // leaves it untouched), then the whole document is persisted. Changes made inside one Batch (a
 // command's worth of work) are persisted once, at the end of the outermost batch; the store's
-// pending slot coalesces whatever comes faster than the disk.
+// pending slot coalesces whatever comes faster than the disk. The copy the writer stores is
+// made on the writer thread when its write starts, not by change(), so an operation returns
+// without copying a large document. A write never sees half a batch: when one is waiting as a
+// batch opens, the document is copied then, and that copy is what the writer takes.
 //
 // Another window's newer revision replaces the document, unless this window has changed it
 // since that revision was read (then this window's write lands later and wins). Applying it
@@ -92,6 +95,7 @@ class Tracker {
  private:
   ReplaceResult replaceWith(model::Json document);
   void persistLocked();
+  model::State snapshotForWriter();
   void onWritten(const WriteOutcome& outcome);
   void onForeign(const ForeignState& foreign);
   void emit(const StateChange& change);
@@ -103,6 +107,8 @@ class Tracker {
   model::State state_;
   int batchDepth_ = 0;
   bool dirty_ = false;
+  bool sourcePending_ = false;             // the writer has yet to ask snapshotForWriter
+  std::optional<model::State> batchBase_;  // the document as the open batch found it
 
   std::mutex listenerMutex_;
   ChangeListener listener_;

@@ -86,6 +86,30 @@ TEST(StorePersist, TenChangesInOneBatchGiveOneWrite) {
   EXPECT_EQ(companyOf(storedDocument(folder.path())), "n9");
 }
 
+// The writer takes its copy when its write starts; a batch opened before that must not hand it
+// a half-done command.
+TEST(StorePersist, AWriteWaitingWhenABatchOpensStoresTheDocumentAsTheBatchFoundIt) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  WriteGate gate;
+  StateStore store(site, testing::gatedHooks(gate));
+  Tracker tracker(store, store.initializeStorage().state);
+  const auto stored = [&] { return companyOf(storedDocument(folder.path())); };
+
+  gate.close();
+  tracker.change([](model::State& state) { state.company.name = "before"; });
+  ASSERT_TRUE(gate.waitForArrivals(1));
+  {
+    Tracker::Batch batch(tracker);
+    tracker.change([](model::State& state) { state.company.name = "half"; });
+    gate.open();
+    EXPECT_TRUE(eventually([&] { return stored() == "before"; }));
+    tracker.change([](model::State& state) { state.company.name = "done"; });
+  }
+  tracker.flushPersistence();
+  EXPECT_EQ(stored(), "done");
+}
+
 TEST(StorePersist, AWriteGoesAboveTheStoredRevisionEvenWhenItsOwnIsLower) {
   TempFolder folder;
   StorageSite site(folder.path());
