@@ -4,6 +4,7 @@ import {
   collectProblems,
   launchBrowser,
   outputPath,
+  skipWelcome,
   startServe,
 } from "./serve_host.mjs";
 
@@ -74,6 +75,8 @@ test("the splash covers the page until the app is ready, then is removed", async
     ready: false,
   });
   assert.deepEqual(record.order, ["ready", "removed"]);
+  // The first-start wizard, while open, holds the page inert in its own right.
+  await skipWelcome(page);
   assert.equal(await page.locator("#app").getAttribute("inert"), null);
   assert.equal(
     await page.locator("[data-app-version]").getAttribute("data-app-version"),
