@@ -8,6 +8,7 @@ import {
   collectProblems,
   launchBrowser,
   outputPath,
+  skipWelcome,
   startServe,
 } from "./serve_host.mjs";
 
@@ -34,17 +35,6 @@ after(async () => {
 
 const isReady = () => document.documentElement.classList.contains("app-ready");
 
-// A first-start wizard may stand over the frame; it is skipped when present.
-async function dismissWelcome(page) {
-  const dialog = page.getByRole("dialog");
-  if ((await dialog.count()) === 0) return;
-  await dialog
-    .getByRole("button", { name: /überspringen|skip/i })
-    .first()
-    .click();
-  await dialog.waitFor({ state: "detached" });
-}
-
 async function openFrame(viewport = { width: 1280, height: 800 }) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
@@ -53,7 +43,7 @@ async function openFrame(viewport = { width: 1280, height: 800 }) {
   await page.waitForFunction(isReady, null, { timeout: 15000 });
   await page.locator("[data-summary]").waitFor({ timeout: 15000 });
   await page.locator("#boot-splash").waitFor({ state: "detached" });
-  await dismissWelcome(page);
+  await skipWelcome(page);
   return { context, page, problems };
 }
 

@@ -9,6 +9,7 @@ import {
   collectProblems,
   launchBrowser,
   outputPath,
+  skipWelcome,
   startServe,
 } from "./serve_host.mjs";
 
@@ -43,17 +44,6 @@ after(async () => {
 
 const isReady = () => document.documentElement.classList.contains("app-ready");
 
-// A first-start wizard may stand over the frame; it is skipped when present.
-async function dismissWelcome(page) {
-  const dialog = page.getByRole("dialog");
-  if ((await dialog.count()) === 0) return;
-  await dialog
-    .getByRole("button", { name: /überspringen|skip/i })
-    .first()
-    .click();
-  await dialog.waitFor({ state: "detached" });
-}
-
 async function openPage() {
   const context = await browser.newContext({
     viewport: { width: 1280, height: 800 },
@@ -63,7 +53,7 @@ async function openPage() {
   await page.goto(host.url);
   await page.waitForFunction(isReady, null, { timeout: 15000 });
   await page.locator("aside [data-help='sidebar.newProjectName']").waitFor();
-  await dismissWelcome(page);
+  await skipWelcome(page);
   return { context, page, problems };
 }
 
