@@ -196,6 +196,36 @@ test("after the idle minutes without input the nudge appears and subtracts the b
   assert.deepEqual(problems, []);
 });
 
+test("a marquee over two entries selects both; the Delete key deletes them together", async () => {
+  await stopButton().click();
+  await startButton().waitFor();
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-entry-id]").length === 2,
+  );
+  const first = await rows().nth(0).boundingBox();
+  const second = await rows().nth(1).boundingBox();
+  await page.mouse.move(first.x + 40, first.y + 10);
+  await page.mouse.down();
+  await page.mouse.move(second.x + 60, second.y + 20, { steps: 5 });
+  await page.mouse.up();
+  const bar = page.getByRole("toolbar", { name: entries.selection });
+  await bar.waitFor();
+  assert.match(
+    await bar.innerText(),
+    new RegExp(entries.selectedCount.replace("{count}", "2")),
+  );
+  assert.equal(await page.locator("[data-entry-dialog]").count(), 0);
+
+  await page.keyboard.press("Delete");
+  const confirm = page.getByRole("dialog", { name: entries.batchDeleteTitle });
+  await confirm.getByRole("button", { name: entries.delete }).click();
+  await page
+    .getByText(entries.notices.batchDeleted.replace("{count}", "2"))
+    .waitFor();
+  await page.getByText(entries.emptyProject).waitFor();
+  assert.deepEqual(problems, []);
+});
+
 function isoDate(daysAhead) {
   const day = new Date();
   day.setDate(day.getDate() + daysAhead);
