@@ -4,9 +4,11 @@
 // producing a fast but meaningless number.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "bench/bench_workload.h"
 #include "core/masterdata/projects.h"
@@ -15,6 +17,7 @@
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_queries.h"
+#include "core/tracking/entries_view.h"
 #include "core/tracking/local_time.h"
 
 namespace tikra::bench {
@@ -188,6 +191,30 @@ void nextFreeSlot(benchmark::State& state) {
   });
 }
 
+// The project with the most entries: the longest list the main view can be asked for.
+std::string busiestProject(const model::State& state) {
+  std::unordered_map<std::string, int> counts;
+  for (const auto& entry : state.entries) ++counts[entry.projectId];
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+void entriesOfProject(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    tracking::EntriesQuery query;
+    query.projectId = busiestProject(w.state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+      const auto view = tracking::entriesView(w.state, query, w.now, "en");
+      rows = view.rows.size();
+      benchmark::DoNotOptimize(view.projectTotalMs);
+    }
+    if (rows == 0) reportFailure("the busiest project lists no entries");
+  });
+}
+
 void registerAll() {
   const auto add = [](const char* name, auto fn) {
     benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,6 +229,7 @@ void registerAll() {
   add("blocked/placement_check", placementCheck);
   add("blocked/occurrences_of_a_year", occurrencesOfAYear);
   add("blocked/next_free_start", nextFreeSlot);
+  add("tracking/entries_of_project", entriesOfProject);
 }
 
 }  // namespace
