@@ -215,17 +215,23 @@ void entriesOfProject(benchmark::State& state) {
   });
 }
 
+// Operations that wait for their write outside the timed part run a fixed number of times:
+// left to the minimum time, a few hundred untimed writes of a large document would follow.
 void registerAll() {
   const auto add = [](const char* name, auto fn) {
-    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
   };
   add("normalizeState/moved", normalizeMoved);
   add("normalizeState/in_place", normalizeInPlace);
   add("serializeState", serialize);
-  add("store/update_project/returns", [](benchmark::State& s) { projectEdit(s, false); });
-  add("store/update_project/stored", [](benchmark::State& s) { projectEdit(s, true); });
+  add("store/update_project/returns", [](benchmark::State& s) {
+    projectEdit(s, false);
+  })->Iterations(8);
+  add("store/update_project/stored", [](benchmark::State& s) {
+    projectEdit(s, true);
+  })->Iterations(4);
   add("store/update_project/back_to_back", projectEditBackToBack);
-  add("store/add_blocked_series/returns", addBlockedSeries);
+  add("store/add_blocked_series/returns", addBlockedSeries)->Iterations(8);
   add("blocked/placement_check", placementCheck);
   add("blocked/occurrences_of_a_year", occurrencesOfAYear);
   add("blocked/next_free_start", nextFreeSlot);

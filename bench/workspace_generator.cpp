@@ -129,7 +129,9 @@ Json makeProjects(const WorkspaceSize& size, const Calendar& calendar, const Jso
   Json projects = Json::array();
   const std::int64_t last = calendar.days - 1;
   for (int i = 0; i < size.projects; ++i) {
-    const std::int64_t from = random.between(0, last * 7 / 10);
+    // A tenth of the projects run from the first day, so every day has projects to book on.
+    const std::int64_t from =
+        i < std::max(1, size.projects / 10) ? 0 : random.between(0, last * 7 / 10);
     const std::int64_t to = std::min(last, from + random.between(last / 5, last));
     spans.push_back({from, to});
     const Ms createdAt = tracking::localInstant(calendar.day(from), 480);
@@ -207,7 +209,7 @@ std::vector<ActivityChoice> activityChoices(const Json& projects, const Json& ac
 std::size_t pickProject(std::int64_t dayIndex, const std::vector<ProjectSpan>& spans,
                         SeededRandom& random) {
   std::size_t project = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
     project =
         static_cast<std::size_t>(random.between(0, static_cast<std::int64_t>(spans.size()) - 1));
     if (spans[project].from <= dayIndex && dayIndex <= spans[project].to) break;
