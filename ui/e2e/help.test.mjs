@@ -8,6 +8,7 @@ import {
   collectProblems,
   launchBrowser,
   outputPath,
+  skipWelcome,
   startServe,
 } from "./serve_host.mjs";
 
@@ -43,7 +44,7 @@ before(async () => {
     null,
     { timeout: 15000 },
   );
-  await skipWelcome();
+  await skipWelcome(page);
 });
 
 after(async () => {
@@ -51,20 +52,6 @@ after(async () => {
   await browser?.close();
   await host?.stop();
 });
-
-// A first start on empty data may greet with a wizard; it offers a way to skip it.
-async function skipWelcome() {
-  const skip = page
-    .getByRole("dialog")
-    .getByRole("button", { name: /überspringen|skip/i });
-  try {
-    await skip.first().waitFor({ timeout: 3000 });
-  } catch {
-    return;
-  }
-  await skip.first().click();
-  await page.getByRole("dialog").waitFor({ state: "detached" });
-}
 
 const tooltip = () => page.locator('[role="tooltip"]');
 
