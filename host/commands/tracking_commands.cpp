@@ -1,87 +1,27 @@
 #include "host/commands/tracking_commands.h"
 
-#include <chrono>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "core/masterdata/queries.h"
 #include "core/model/state_json.h"
-#include "core/text/display_preferences.h"
 #include "core/tracking/blocked_occurrences.h"
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/entries.h"
 #include "core/tracking/entries_view.h"
 #include "core/tracking/entry_batch.h"
 #include "core/tracking/timer.h"
+#include "host/commands/core_commands.h"
 
 namespace tikra::commands {
 
-using bridge::BridgeError;
 using bridge::Call;
 using bridge::Json;
-using bridge::Runs;
 
 namespace {
 
-// What one call works with: the page's tracker, the hook bus, the clock and the interface
-// language (refusals and notices show times in it).
-struct Scope {
-  masterdata::Context ctx;
-  std::string language;
-};
-
-using Command = std::function<Json(Scope&, const Call&)>;
-using Add = std::function<void(std::string, Command)>;
-
 // A list query walks the calendar day by day; the longest range a view asks for is a year.
 constexpr model::Ms kLongestListRange = 400LL * 86400000;
-
-Json noticeJson(const masterdata::Notice& notice) {
-  return {{"key", notice.key}, {"params", notice.params}};
-}
-
-template <typename T>
-Json answer(const char* name, const T& record, const masterdata::Notice& notice) {
-  return {{name, Json(model::toJson(record))}, {"notice", noticeJson(notice)}};
-}
-
-BridgeError invalidArgument(const Call& call, const std::string& key, const std::string& problem) {
-  return BridgeError("command " + call.args.command() + ": invalid argument `" + key +
-                     "`: " + problem);
-}
-
-// The JSON types a member of an object argument may have.
-enum Type : unsigned {
-  kString = 1,
-  kNumber = 2,
-  kBoolean = 4,
-  kObject = 8,
-  kNull = 16,
-  kArray = 32
-};
-using Schema = std::map<std::string, unsigned, std::less<>>;
-
-bool hasType(const Json& value, unsigned allowed) {
-  return ((allowed & kString) && value.is_string()) || ((allowed & kNumber) && value.is_number()) ||
-         ((allowed & kBoolean) && value.is_boolean()) ||
-         ((allowed & kObject) && value.is_object()) || ((allowed & kNull) && value.is_null()) ||
-         ((allowed & kArray) && value.is_array());
-}
-
-// The object argument `key`, checked member by member against `schema`.
-model::Json objectArg(const Call& call, const char* key, const Schema& schema) {
-  const auto object = call.args.get<Json>(key);
-  if (!object.is_object()) throw invalidArgument(call, key, "expected an object");
-  for (const auto& [name, value] : object.items()) {
-    const auto rule = schema.find(name);
-    if (rule == schema.end()) throw invalidArgument(call, key, "unknown member `" + name + "`");
-    if (!hasType(value, rule->second)) {
-      throw invalidArgument(call, key, "member `" + name + "` has the wrong type");
-    }
-  }
-  return model::Json(object);
-}
 
 model::Ms msArg(const Call& call, const char* key) {
   const double ms = call.args.get<double>(key);
@@ -194,7 +134,7 @@ tracking::EntriesQuery viewQuery(const Call& call) {
   return query;
 }
 
-Json trackingView(Scope& scope, const Call& call) {
+Json trackingView(CoreScope& scope, const Call& call) {
   const auto query = viewQuery(call);
   const auto now = scope.ctx.now();
   return scope.ctx.tracker.read([&](const model::State& state) {
@@ -202,7 +142,7 @@ Json trackingView(Scope& scope, const Call& call) {
   });
 }
 
-Json blockedAreasList(Scope& scope, const Call& call) {
+Json blockedAreasList(CoreScope& scope, const Call& call) {
   const auto from = msArg(call, "from");
   const auto to = msArg(call, "to");
   if (to - from > kLongestListRange) {
@@ -266,13 +206,13 @@ const Schema& areaChangesSchema() {
   return schema;
 }
 
-void addTimerCommands(const Add& add) {
-  add("timer_get", [](Scope& s, const Call&) {
+void addTimerCommands(const AddCoreCommand& add) {
+  add("timer_get", [](CoreScope& s, const Call&) {
     return s.ctx.tracker.read([](const model::State& state) {
       return Json{{"timer", timerInfo(state)}};
     });
   });
-  add("timer_start", [](Scope& s, const Call& call) {
+  add("timer_start", [](CoreScope& s, const Call& call) {
     model::Json request = model::Json::object();
     if (const auto note = call.args.optional<std::string>("note")) request["note"] = *note;
     if (const auto activity = call.args.optional<std::string>("activityId")) {
@@ -282,30 +222,30 @@ void addTimerCommands(const Add& add) {
     const auto done = tracking::startTimer(s.ctx, request, s.language);
     return answer("timer", done.value, done.notice);
   });
-  add("timer_stop", [](Scope& s, const Call& call) {
+  add("timer_stop", [](CoreScope& s, const Call& call) {
     const auto done = tracking::stopTimer(s.ctx, call.args.optional<double>("stoppedAt"));
     return answer("entry", done.value, done.notice);
   });
-  add("timer_subtract_break", [](Scope& s, const Call& call) {
+  add("timer_subtract_break", [](CoreScope& s, const Call& call) {
     const auto done =
         tracking::subtractBreak(s.ctx, call.args.get<double>("gapStartedAt"), s.language);
     return Json{{"entry", Json(model::toJson(done.value.entry))},
                 {"timer", Json(model::toJson(done.value.timer))},
                 {"notice", noticeJson(done.notice)}};
   });
-  add("timer_restart_entry", [](Scope& s, const Call& call) {
+  add("timer_restart_entry", [](CoreScope& s, const Call& call) {
     const auto done = tracking::restartEntry(s.ctx, entryId(call), s.language);
     return answer("timer", done.value, done.notice);
   });
-  add("timer_enforce", [](Scope& s, const Call&) {
+  add("timer_enforce", [](CoreScope& s, const Call&) {
     const auto done = tracking::enforceBlockedAreas(s.ctx, s.language);
     if (!done.value) return Json{{"stopped", nullptr}, {"notice", nullptr}};
     return Json{{"stopped", Json(model::toJson(*done.value))}, {"notice", noticeJson(done.notice)}};
   });
 }
 
-void addEntryCommands(const Add& add) {
-  add("entry_add", [](Scope& s, const Call& call) {
+void addEntryCommands(const AddCoreCommand& add) {
+  add("entry_add", [](CoreScope& s, const Call& call) {
     model::Json fields = {{"projectId", call.args.get<std::string>("projectId")},
                           {"startTime", call.args.get<double>("startTime")},
                           {"durationMs", call.args.get<double>("durationMs")}};
@@ -317,23 +257,23 @@ void addEntryCommands(const Add& add) {
     const auto done = tracking::addEntry(s.ctx, fields, s.language);
     return answer("entry", done.value, done.notice);
   });
-  add("entry_update", [](Scope& s, const Call& call) {
+  add("entry_update", [](CoreScope& s, const Call& call) {
     const auto changes = objectArg(call, "changes", entryChangesSchema());
     const auto done = tracking::updateEntry(s.ctx, entryId(call), changes, s.language);
     return answer("entry", done.value, done.notice);
   });
-  add("entry_delete", [](Scope& s, const Call& call) {
+  add("entry_delete", [](CoreScope& s, const Call& call) {
     const auto done = tracking::deleteEntry(s.ctx, entryId(call));
     return answer("entry", done.value, done.notice);
   });
-  add("entries_delete", [](Scope& s, const Call& call) {
+  add("entries_delete", [](CoreScope& s, const Call& call) {
     const auto ids = call.args.get<std::vector<std::string>>("entryIds");
     const auto done = tracking::batchDeleteEntries(s.ctx, ids);
     return Json{{"deleted", idList(done.value.changed)},
                 {"skipped", done.value.skipped},
                 {"notice", noticeJson(done.notice)}};
   });
-  add("entries_update", [](Scope& s, const Call& call) {
+  add("entries_update", [](CoreScope& s, const Call& call) {
     const auto ids = call.args.get<std::vector<std::string>>("entryIds");
     const auto patch = objectArg(call, "patch", batchPatchSchema());
     const auto done = tracking::batchUpdateEntries(s.ctx, ids, patch);
@@ -341,7 +281,7 @@ void addEntryCommands(const Add& add) {
                 {"skipped", done.value.skipped},
                 {"notice", done.notice.key.empty() ? Json() : noticeJson(done.notice)}};
   });
-  add("entry_clear_orphan_flag", [](Scope& s, const Call& call) {
+  add("entry_clear_orphan_flag", [](CoreScope& s, const Call& call) {
     const auto done = tracking::clearOrphanInvoiceFlag(s.ctx, entryId(call));
     return answer("entry", done.value, done.notice);
   });
@@ -352,41 +292,41 @@ masterdata::Notice areaNotice(const char* which) {
   return {std::string("blockedArea.notices.") + which};
 }
 
-void addBlockedAreaCommands(const Add& add) {
+void addBlockedAreaCommands(const AddCoreCommand& add) {
   add("blocked_areas_list", blockedAreasList);
-  add("blocked_area_add", [](Scope& s, const Call& call) {
+  add("blocked_area_add", [](CoreScope& s, const Call& call) {
     const auto area =
         tracking::addBlockedArea(s.ctx.tracker, objectArg(call, "area", areaSchema()), s.ctx.now());
     return answer("area", area, areaNotice("created"));
   });
-  add("blocked_area_update", [](Scope& s, const Call& call) {
+  add("blocked_area_update", [](CoreScope& s, const Call& call) {
     const auto changes = objectArg(call, "changes", areaChangesSchema());
     const auto area =
         tracking::updateBlockedArea(s.ctx.tracker, areaId(call), changes, s.ctx.now());
     return answer("area", area, areaNotice("saved"));
   });
-  add("blocked_area_lock", [](Scope& s, const Call& call) {
+  add("blocked_area_lock", [](CoreScope& s, const Call& call) {
     const bool locked = call.args.get<bool>("locked");
     const auto area =
         tracking::setBlockedAreaLocked(s.ctx.tracker, areaId(call), locked, s.ctx.now());
     return answer("area", area, areaNotice(locked ? "locked" : "unlocked"));
   });
-  add("blocked_area_delete", [](Scope& s, const Call& call) {
+  add("blocked_area_delete", [](CoreScope& s, const Call& call) {
     tracking::deleteBlockedArea(s.ctx.tracker, areaId(call));
     return Json{{"notice", noticeJson(areaNotice("deleted"))}};
   });
-  add("blocked_occurrence_change", [](Scope& s, const Call& call) {
+  add("blocked_occurrence_change", [](CoreScope& s, const Call& call) {
     const auto area = tracking::changeBlockedOccurrence(s.ctx.tracker, areaId(call),
                                                         call.args.get<std::string>("date"),
                                                         occurrenceTime(call), s.ctx.now());
     return answer("area", area, areaNotice("saved"));
   });
-  add("blocked_occurrence_delete", [](Scope& s, const Call& call) {
+  add("blocked_occurrence_delete", [](CoreScope& s, const Call& call) {
     tracking::deleteBlockedOccurrence(s.ctx.tracker, areaId(call),
                                       call.args.get<std::string>("date"));
     return Json{{"notice", noticeJson(areaNotice("deleted"))}};
   });
-  add("blocked_series_move", [](Scope& s, const Call& call) {
+  add("blocked_series_move", [](CoreScope& s, const Call& call) {
     const auto area =
         tracking::moveBlockedSeries(s.ctx.tracker, areaId(call), call.args.get<std::string>("date"),
                                     occurrenceTime(call), s.ctx.now());
@@ -396,22 +336,9 @@ void addBlockedAreaCommands(const Add& add) {
 
 }  // namespace
 
-model::Ms systemClock() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 void registerTrackingCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& sessions,
                               plugins::HookBus& hooks, Clock now) {
-  const auto add = [&](std::string name, Command command) {
-    dispatcher.add(std::move(name), Runs::Serial,
-                   [&sessions, &hooks, now, command = std::move(command)](const Call& call) {
-                     const auto core = sessions.of(call.session);
-                     Scope scope{{core->tracker(), hooks, now},
-                                 text::readLanguagePreference(sessions.site().preferences())};
-                     return command(scope, call);
-                   });
-  };
+  const auto add = coreCommandAdder(dispatcher, sessions, hooks, std::move(now));
   addTimerCommands(add);
   addEntryCommands(add);
   addBlockedAreaCommands(add);

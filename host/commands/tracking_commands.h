@@ -64,6 +64,7 @@
 #include "core/model/state.h"
 #include "core/plugins/hook_bus.h"
 #include "host/bridge/dispatcher.h"
+#include "host/commands/core_commands.h"
 #include "host/workspace/core_sessions.h"
 
 namespace tikra::commands {
