@@ -67,7 +67,7 @@ function stopProcess(child) {
   });
 }
 
-// { origin, port, token, url, stop() }: `url` is the address the host printed. A given
+// { origin, port, token, url, pid, stop() }: `url` is the address the host printed. A given
 // `dataDir` is left in place when the host stops, so a test can start again on the same data.
 export async function startServe({ dataDir: given } = {}) {
   const dataDir = given ?? mkdtempSync(path.join(tmpdir(), "tikra-e2e-"));
@@ -84,6 +84,7 @@ export async function startServe({ dataDir: given } = {}) {
     return {
       ...address,
       url: `${address.origin}?token=${address.token}`,
+      pid: child.pid,
       async stop() {
         await stopProcess(child);
         cleanUp();

@@ -1,0 +1,185 @@
+// Prints every benchmark figure next to its budget, one line each, and ends with the tally.
+//   node bench/report.mjs CORE_JSON STARTUP_JSON
+// CORE_JSON is Google Benchmark's JSON output (medians of repetitions), STARTUP_JSON what
+// startup.mjs printed. The budgets are those of the design's performance section, which are
+// times on one core: work done on the calling thread alone is compared by its CPU time, so other
+// people's load on a shared machine does not count against it; where the writer thread or
+// another process takes part, by wall-clock time. Both are shown. Figures without a budget of
+// their own are shown for context and not counted. Exits with 1 when a figure is missing or its
+// benchmark failed, so a broken run is never read as a good one.
+import { readFileSync } from "node:fs";
+
+const CPU = "cpu";
+const WALL = "wall";
+
+const CORE = [
+  [
+    "normalizeState/moved",
+    "normalizeState, large document (load path)",
+    CPU,
+    250,
+  ],
+  [
+    "normalizeState/in_place",
+    "normalizeState, large document (read in place)",
+    CPU,
+    250,
+  ],
+  ["serializeState", "serialising the large document", CPU, 150],
+  [
+    "store/update_project/returns",
+    "store operation returns: edit a project",
+    CPU,
+    2,
+  ],
+  [
+    "store/update_project/back_to_back",
+    "store operation returns: edits back to back",
+    WALL,
+    2,
+  ],
+  [
+    "store/add_blocked_series/returns",
+    "store operation returns: add a blocked series",
+    CPU,
+    2,
+  ],
+  [
+    "store/update_project/stored",
+    "store operation until stored by the writer",
+    WALL,
+  ],
+  [
+    "blocked/placement_check",
+    "blocked areas: placement check of a year-long series",
+    CPU,
+  ],
+  [
+    "blocked/occurrences_of_a_year",
+    "blocked areas: occurrences of one year",
+    CPU,
+  ],
+  [
+    "blocked/next_free_start",
+    "blocked areas: next free start past a series",
+    CPU,
+  ],
+  ["tracking/entries_of_project", "entries of one project with sums", CPU, 5],
+];
+
+const NOT_BUILT = [
+  ["calendar week", "5 ms"],
+  ["timesheet rows over everything with a search", "40 ms"],
+  ["statistics over a year", "40 ms"],
+  ["invoice of 500 entries and its PDF", "300 ms"],
+];
+
+const LABEL_WIDTH = 58;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2
+    ? sorted[middle]
+    : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+const UNIT_MS = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 };
+
+// The registered name, without what the options add ("/iterations:8", "/real_time").
+function baseName(runName) {
+  return runName.replace(/\/(iterations:\d+|real_time)/g, "");
+}
+
+// name → {wall, cpu} in ms: the median aggregate when repetitions ran, else the single run.
+function coreFigures(file) {
+  const output = JSON.parse(readFileSync(file, "utf8"));
+  const figures = new Map();
+  const failed = new Set();
+  for (const run of output.benchmarks) {
+    if (run.error_occurred) failed.add(baseName(run.run_name));
+    if (run.run_type === "aggregate" && run.aggregate_name !== "median")
+      continue;
+    if (run.run_type === "iteration" && figures.has(baseName(run.run_name)))
+      continue;
+    const factor = UNIT_MS[run.time_unit];
+    figures.set(baseName(run.run_name), {
+      wall: run.real_time * factor,
+      cpu: run.cpu_time * factor,
+    });
+  }
+  for (const name of failed) figures.delete(name);
+  return { figures, loadAverage: output.context.load_avg ?? [] };
+}
+
+function number(value, unit) {
+  const digits = value < 10 ? 2 : value < 100 ? 1 : 0;
+  return `${value.toFixed(digits)} ${unit}`;
+}
+
+const [coreFile, startupFile] = process.argv.slice(2);
+const { figures, loadAverage } = coreFigures(coreFile);
+const startup = JSON.parse(readFileSync(startupFile, "utf8")).runs;
+
+const lines = [];
+let within = 0;
+let over = 0;
+let broken = 0;
+
+// `shown`: the figure compared with the budget; `other`: shown beside it.
+function line(label, shown, unit, budget, other = "") {
+  const name = label.padEnd(LABEL_WIDTH);
+  if (shown === undefined) {
+    lines.push(
+      `${name} ${"no figure".padStart(9)}  (benchmark missing or failed)`,
+    );
+    broken += 1;
+    return;
+  }
+  let verdict = "no budget of its own";
+  if (budget !== undefined) {
+    const ok = shown <= budget;
+    verdict = `budget ${number(budget, unit)}: ${ok ? "within" : "OVER"}`;
+    if (ok) within += 1;
+    else over += 1;
+  }
+  lines.push(`${name} ${number(shown, unit).padStart(9)}  ${verdict}${other}`);
+}
+
+for (const [name, label, clock, budget] of CORE) {
+  const figure = figures.get(name);
+  const shown = figure?.[clock];
+  const otherClock = clock === CPU ? WALL : CPU;
+  const other = figure
+    ? ` (${otherClock} ${number(figure[otherClock], "ms")})`
+    : "";
+  line(`${label}, ${clock}`, shown, "ms", budget, other);
+}
+line(
+  "cold start to the main view, serve mode, wall",
+  startup.length ? median(startup.map((run) => run.startMs)) : undefined,
+  "ms",
+  1500,
+);
+line(
+  "host peak memory (VmHWM, highest of the runs)",
+  startup.length
+    ? Math.max(...startup.map((run) => run.peakKb)) / 1024
+    : undefined,
+  "MB",
+  200,
+);
+for (const [label, budget] of NOT_BUILT) {
+  lines.push(
+    `${label.padEnd(LABEL_WIDTH)} ${"not built".padStart(9)}  (budget ${budget})`,
+  );
+}
+
+if (loadAverage.length) {
+  console.log(
+    `load average while measuring: ${loadAverage.map((v) => v.toFixed(1)).join(", ")}`,
+  );
+}
+console.log(lines.join("\n"));
+console.log(`${within} within budget, ${over} over budget`);
+process.exit(broken ? 1 : 0);

@@ -1,0 +1,63 @@
+// Cold start in serve mode on a seeded data folder: from launching the host until the page in
+// headless Chromium reports readiness (`app-ready` on <html>), and the host's peak memory
+// (VmHWM) once the main view has loaded its overview. The browser is started beforehand and
+// each run gets a fresh browser context, so only the host's start and the page's load count.
+//   node bench/startup.mjs --bin PATH --data-dir DIR [--runs N]
+// Prints {"runs": [{"startMs": …, "peakKb": …}, …]} as JSON.
+import { readFileSync } from "node:fs";
+import { performance } from "node:perf_hooks";
+import { launchBrowser, startServe } from "../ui/e2e/serve_host.mjs";
+
+const READY_TIMEOUT_MS = 60000;
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  if (at !== -1 && at + 1 < process.argv.length) return process.argv[at + 1];
+  if (fallback === undefined) throw new Error(`missing ${name}`);
+  return fallback;
+}
+
+function peakMemoryKb(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, "utf8");
+  const match = /^VmHWM:\s+(\d+) kB$/m.exec(status);
+  if (!match) throw new Error(`no VmHWM for process ${pid}`);
+  return Number(match[1]);
+}
+
+async function measure(browser, dataDir) {
+  const context = await browser.newContext({
+    viewport: { width: 1280, height: 800 },
+  });
+  const page = await context.newPage();
+  const started = performance.now();
+  const host = await startServe({ dataDir });
+  try {
+    await page.goto(host.url);
+    await page.waitForFunction(
+      () => document.documentElement.classList.contains("app-ready"),
+      null,
+      { timeout: READY_TIMEOUT_MS },
+    );
+    const startMs = performance.now() - started;
+    // Readiness is also reported for a start-up error screen; only the main view counts.
+    await page.waitForSelector(".frame[data-summary]", {
+      timeout: READY_TIMEOUT_MS,
+    });
+    return { startMs, peakKb: peakMemoryKb(host.pid) };
+  } finally {
+    await context.close();
+    await host.stop();
+  }
+}
+
+process.env.TIKRA_BIN = option("--bin");
+const dataDir = option("--data-dir");
+const count = Number(option("--runs", "5"));
+const browser = await launchBrowser();
+try {
+  const runs = [];
+  for (let i = 0; i < count; i += 1) runs.push(await measure(browser, dataDir));
+  console.log(JSON.stringify({ runs }));
+} finally {
+  await browser.close();
+}
