@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
@@ -16,9 +17,11 @@ NormalizeResult normalizeText(std::string_view text) {
   return normalizeState(Json::parse(text), kNow);
 }
 
+// A missing file must fail loudly, not read as an empty document.
 std::string fixture(const std::string& name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "model" / name;
+  const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / name;
   std::ifstream in(path);
+  if (!in) throw std::runtime_error("missing fixture " + path.string());
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
