@@ -1,5 +1,6 @@
 import "./styles/tokens.css";
 import "./styles/base.css";
+import "./styles/forms.css";
 import { mount } from "svelte";
 import Startup from "./startup/Startup.svelte";
 import { prefsGet, prefsSet } from "./bridge/api";
