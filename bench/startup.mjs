@@ -2,6 +2,9 @@
 // headless Chromium reports readiness (`app-ready` on <html>), and the host's peak memory
 // (VmHWM) once the main view has loaded its overview. The browser is started beforehand and
 // each run gets a fresh browser context, so only the host's start and the page's load count.
+// One start before the measured ones is not counted: it finds the generated workspace as it was
+// made, with a timer running since long before today, which the program stops at the first
+// blocked area and stores; every later start opens what is stored, as a user's does.
 //   node bench/startup.mjs --bin PATH --data-dir DIR [--runs N]
 // Prints {"runs": [{"startMs": …, "peakKb": …}, …]} as JSON.
 import { readFileSync } from "node:fs";
@@ -55,6 +58,7 @@ const dataDir = option("--data-dir");
 const count = Number(option("--runs", "5"));
 const browser = await launchBrowser();
 try {
+  await measure(browser, dataDir);
   const runs = [];
   for (let i = 0; i < count; i += 1) runs.push(await measure(browser, dataDir));
   console.log(JSON.stringify({ runs }));
