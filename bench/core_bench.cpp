@@ -66,6 +66,20 @@ void normalizeInPlace(benchmark::State& state) {
   });
 }
 
+// What opening a workspace does with the stored text: parse it, then normalise the parsed value.
+void parseAndNormalize(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::optional<model::NormalizeResult> result;
+    for (auto _ : state) {
+      state.PauseTiming();
+      result.reset();
+      state.ResumeTiming();
+      result = model::normalizeState(Json::parse(w.text), w.now);
+    }
+  });
+}
+
 void serialize(benchmark::State& state) {
   const Workload& w = workload();
   guarded(state, [&] {
@@ -224,6 +238,7 @@ void registerAll() {
   add("normalizeState/moved", normalizeMoved);
   add("normalizeState/in_place", normalizeInPlace);
   add("serializeState", serialize);
+  add("load/parse_and_normalize", parseAndNormalize);
   add("store/update_project/returns", [](benchmark::State& s) {
     projectEdit(s, false);
   })->Iterations(8);

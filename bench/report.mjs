@@ -27,6 +27,11 @@ const CORE = [
   ],
   ["serializeState", "serialising the large document", CPU, 150],
   [
+    "load/parse_and_normalize",
+    "opening: parse the stored text and normalise",
+    CPU,
+  ],
+  [
     "store/update_project/returns",
     "store operation returns: edit a project",
     CPU,
