@@ -9,6 +9,7 @@
 // Prints {"runs": [{"startMs": …, "peakKb": …}, …]} as JSON.
 import { readFileSync } from "node:fs";
 import { performance } from "node:perf_hooks";
+import { DESKTOP, waitForReady } from "../ui/e2e/app_page.mjs";
 import { launchBrowser, startServe } from "../ui/e2e/serve_host.mjs";
 
 const READY_TIMEOUT_MS = 60000;
@@ -28,19 +29,13 @@ function peakMemoryKb(pid) {
 }
 
 async function measure(browser, dataDir) {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
+  const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();
   const started = performance.now();
   const host = await startServe({ dataDir });
   try {
     await page.goto(host.url);
-    await page.waitForFunction(
-      () => document.documentElement.classList.contains("app-ready"),
-      null,
-      { timeout: READY_TIMEOUT_MS },
-    );
+    await waitForReady(page, READY_TIMEOUT_MS);
     const startMs = performance.now() - started;
     // Readiness is also reported for a start-up error screen; only the main view counts.
     await page.waitForSelector(".frame[data-summary]", {

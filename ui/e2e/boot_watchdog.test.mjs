@@ -1,25 +1,15 @@
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { launchBrowser, startServe } from "./serve_host.mjs";
+import { test } from "node:test";
+import { waitForReady } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const shared = useHostAndBrowser();
 
 test("a script that fails to load shows the files message with its address; Reload recovers", async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const page = await context.newPage();
   await page.route("**/assets/*.js", (route) => route.abort());
-  await page.goto(host.url);
+  await page.goto(shared.host.url);
 
   const splash = page.locator("#boot-splash[data-boot-message='files']");
   await splash.waitFor({ timeout: 15000 });
@@ -44,12 +34,6 @@ test("a script that fails to load shows the files message with its address; Relo
     page.waitForEvent("load"),
     page.locator("#boot-reload").click(),
   ]);
-  await page.waitForFunction(
-    () => document.documentElement.classList.contains("app-ready"),
-    null,
-    {
-      timeout: 15000,
-    },
-  );
+  await waitForReady(page);
   await context.close();
 });

@@ -2,55 +2,22 @@
 // (a locked one says why), and the guide opens from the header, finds a topic by search and
 // moves through its topics by keyboard. Screenshots show the tooltip and the guide.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  skipWelcome,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { localeTable, openApp } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The page starts in German unless another language was chosen.
-const text = (group) =>
-  JSON.parse(
-    readFileSync(
-      new URL(`../../locales/de/${group}.json`, import.meta.url),
-      "utf8",
-    ),
-  );
-const tips = text("helpTips");
-const help = text("help");
-const liveHelp = text("liveHelp");
+const tips = localeTable("de", "helpTips");
+const help = localeTable("de", "help");
+const liveHelp = localeTable("de", "liveHelp");
 
-let host;
-let browser;
-let context;
 let page;
 let problems;
 
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-  context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  page = await context.newPage();
-  problems = collectProblems(page);
-  await page.goto(host.url);
-  await page.waitForFunction(
-    () => document.documentElement.classList.contains("app-ready"),
-    null,
-    { timeout: 15000 },
-  );
-  await skipWelcome(page);
-});
-
-after(async () => {
-  await context?.close();
-  await browser?.close();
-  await host?.stop();
+// One page for all tests: each goes on from where the one before left the page.
+useHostAndBrowser(async ({ browser, host }) => {
+  ({ page, problems } = await openApp(browser, host.url));
 });
 
 const tooltip = () => page.locator('[role="tooltip"]');

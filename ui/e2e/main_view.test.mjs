@@ -3,55 +3,24 @@
 // and folded view menu through the stored settings, the sidebar's keys, and the about dialog.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  skipWelcome,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { invoke, localeTable, openApp, waitForReady } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The page starts in German; the few texts looked for come from its tables.
-const german = JSON.parse(
-  readFileSync(new URL("../../locales/de/app.json", import.meta.url), "utf8"),
-);
+const german = localeTable("de", "app");
 const version = JSON.parse(
   readFileSync(new URL("../package.json", import.meta.url), "utf8"),
 ).version;
 
-let host;
-let browser;
+const shared = useHostAndBrowser();
 
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-
-const isReady = () => document.documentElement.classList.contains("app-ready");
-
-async function openFrame(viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  const problems = collectProblems(page);
-  await page.goto(host.url);
-  await page.waitForFunction(isReady, null, { timeout: 15000 });
-  await page.locator("[data-summary]").waitFor({ timeout: 15000 });
-  await page.locator("#boot-splash").waitFor({ state: "detached" });
-  await skipWelcome(page);
-  return { context, page, problems };
+async function openFrame(viewport) {
+  const opened = await openApp(shared.browser, shared.host.url, { viewport });
+  await opened.page.locator("#boot-splash").waitFor({ state: "detached" });
+  return opened;
 }
-
-const invoke = (page, command, args = {}) =>
-  page.evaluate(
-    ([name, values]) => window.tikraBridge.invoke(name, values),
-    [command, args],
-  );
 
 // The folded sidebar is hidden, so the wait is for the attribute, not for visibility.
 const sidebarIs = (page, value) =>
@@ -110,7 +79,7 @@ test("the theme button flips html.dark and the choice survives a reload", async 
   await page.mouse.move(640, 600);
   await page.screenshot({ path: outputPath("main-view-dark.png") });
   await page.reload();
-  await page.waitForFunction(isReady, null, { timeout: 15000 });
+  await waitForReady(page);
   assert.equal(await dark(), true);
   await page.locator("[data-help='header.theme']").click();
   await page.waitForFunction(
@@ -133,7 +102,7 @@ test("Left and Right fold the sidebar only while no field has the focus, and the
   await page.keyboard.press("ArrowLeft");
   await sidebarIs(page, "collapsed");
   await page.reload();
-  await page.waitForFunction(isReady, null, { timeout: 15000 });
+  await waitForReady(page);
   await sidebarIs(page, "collapsed");
   await page.keyboard.press("ArrowRight");
   await sidebarIs(page, "expanded");

@@ -3,24 +3,13 @@
 // is withdrawn while a timer runs; the settings dialog's sections add an activity and a
 // customer. What the UI did is read back from the host, not from the page.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  skipWelcome,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { invoke, localeTable, openApp } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The page starts in German; the texts looked for come from its tables.
-const table = (group) =>
-  JSON.parse(
-    readFileSync(
-      new URL(`../../locales/de/${group}.json`, import.meta.url),
-      "utf8",
-    ),
-  );
+const table = (group) => localeTable("de", group);
 const projects = table("projects");
 const activities = table("activities");
 const customers = table("customers");
@@ -29,39 +18,15 @@ const settings = table("settings");
 const fill = (text, params) =>
   text.replace(/\{(\w+)\}/g, (_, name) => String(params[name]));
 
-let host;
-let browser;
-
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-
-const isReady = () => document.documentElement.classList.contains("app-ready");
+const shared = useHostAndBrowser();
 
 async function openPage() {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  const page = await context.newPage();
-  const problems = collectProblems(page);
-  await page.goto(host.url);
-  await page.waitForFunction(isReady, null, { timeout: 15000 });
-  await page.locator("aside [data-help='sidebar.newProjectName']").waitFor();
-  await skipWelcome(page);
-  return { context, page, problems };
+  const opened = await openApp(shared.browser, shared.host.url);
+  await opened.page
+    .locator("aside [data-help='sidebar.newProjectName']")
+    .waitFor();
+  return opened;
 }
-
-const invoke = (page, command, args = {}) =>
-  page.evaluate(
-    ([name, values]) => window.tikraBridge.invoke(name, values),
-    [command, args],
-  );
 
 const rows = (page) =>
   page.locator("aside ul[data-help='sidebar.projects'] > li");

@@ -1,31 +1,13 @@
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  skipWelcome,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { DESKTOP, waitForReady } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
+import { collectProblems, outputPath, skipWelcome } from "./serve_host.mjs";
 
-let host;
-let browser;
 let context;
-
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-  context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
+const shared = useHostAndBrowser(async ({ browser }) => {
+  context = await browser.newContext({ viewport: DESKTOP });
 });
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
-
-const isReady = () => document.documentElement.classList.contains("app-ready");
 
 // Records, from inside the page, how the start looked before the app was ready and in which
 // order readiness and the splash's removal happened.
@@ -62,7 +44,7 @@ test("the splash covers the page until the app is ready, then is removed", async
   const page = await context.newPage();
   const problems = collectProblems(page);
   await page.addInitScript(recordStart);
-  await page.goto(host.url);
+  await page.goto(shared.host.url);
   await page
     .locator("#boot-splash")
     .waitFor({ state: "detached", timeout: 15000 });
@@ -89,7 +71,7 @@ test("the splash covers the page until the app is ready, then is removed", async
 
 test("the bridge answers app_info and rejects an unknown command with a text", async () => {
   const page = await context.newPage();
-  await page.goto(host.url);
+  await page.goto(shared.host.url);
   const info = await page.evaluate(() => window.tikraBridge.invoke("app_info"));
   assert.equal(info.name, "TikraNext");
   assert.equal(info.version, "0.16.17");
@@ -109,18 +91,18 @@ test("the bridge answers app_info and rejects an unknown command with a text", a
 
 test("a route of the app serves the start page", async () => {
   const page = await context.newPage();
-  await page.goto(host.url);
-  const response = await page.goto(`${host.origin}some/route`);
+  await page.goto(shared.host.url);
+  const response = await page.goto(`${shared.host.origin}some/route`);
   assert.equal(response.status(), 200);
-  await page.waitForFunction(isReady, null, { timeout: 15000 });
+  await waitForReady(page);
   assert.equal(await page.title(), "TikraNext");
   await page.close();
 });
 
 test("a page opened without the token is refused", async () => {
-  const stranger = await browser.newContext();
+  const stranger = await shared.browser.newContext();
   const page = await stranger.newPage();
-  const response = await page.goto(host.origin);
+  const response = await page.goto(shared.host.origin);
   assert.equal(response.status(), 401);
   await stranger.close();
 });

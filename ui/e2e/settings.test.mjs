@@ -2,68 +2,24 @@
 // on the same data folder; an inverted time range is refused with its message and leaving the
 // section asks first; the section search finds a section by one of its field labels.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  skipWelcome,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { localeTable, visitHost } from "./app_page.mjs";
+import { dataFolders, useBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
-const texts = (language) =>
-  JSON.parse(
-    readFileSync(
-      new URL(`../../locales/${language}/settings.json`, import.meta.url),
-      "utf8",
-    ),
-  );
-const german = texts("de");
-const english = texts("en");
+const german = localeTable("de", "settings");
+const english = localeTable("en", "settings");
 
-const folders = [];
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  for (const folder of folders)
-    rmSync(folder, { recursive: true, force: true });
-});
-
-function dataFolder() {
-  const folder = mkdtempSync(path.join(tmpdir(), "tikra-e2e-settings-"));
-  folders.push(folder);
-  return folder;
-}
-
-const isReady = () => document.documentElement.classList.contains("app-ready");
+const shared = useBrowser();
+const dataFolder = dataFolders("settings");
 
 // Runs `visit(page)` against a host on `dataDir`, then stops the host; the page must not log
 // errors on the way.
-async function withHost(dataDir, visit) {
-  const host = await startServe({ dataDir });
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  try {
-    const page = await context.newPage();
-    const problems = collectProblems(page);
-    await page.goto(host.url);
-    await page.waitForFunction(isReady, null, { timeout: 15000 });
-    await skipWelcome(page);
+function withHost(dataDir, visit) {
+  return visitHost(shared.browser, dataDir, async (page, problems) => {
     await visit(page);
     assert.deepEqual(problems, []);
-  } finally {
-    await context.close();
-    await host.stop();
-  }
+  });
 }
 
 async function openSettings(page, language) {
@@ -80,6 +36,13 @@ function showSection(dialog, language, id) {
     .click();
 }
 
+// The language and theme the page shows.
+const look = (page) =>
+  page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    dark: document.documentElement.classList.contains("dark"),
+  }));
+
 test("language and dark mode chosen in the settings survive a restart", async () => {
   const dataDir = dataFolder();
   await withHost(dataDir, async (page) => {
@@ -95,30 +58,14 @@ test("language and dark mode chosen in the settings survive a restart", async ()
       () =>
         document.querySelector('[data-help="settings.general.save"]')?.disabled,
     );
-    assert.equal(
-      await page.evaluate(() => document.documentElement.lang),
-      "en",
-    );
-    assert.ok(
-      await page.evaluate(() =>
-        document.documentElement.classList.contains("dark"),
-      ),
-    );
+    assert.deepEqual(await look(page), { lang: "en", dark: true });
     // The new theme is revealed by an animation; the picture should show where it ends.
     await page.waitForFunction(() => document.getAnimations().length === 0);
     await page.screenshot({ path: outputPath("settings-general-dark.png") });
   });
 
   await withHost(dataDir, async (page) => {
-    assert.equal(
-      await page.evaluate(() => document.documentElement.lang),
-      "en",
-    );
-    assert.ok(
-      await page.evaluate(() =>
-        document.documentElement.classList.contains("dark"),
-      ),
-    );
+    assert.deepEqual(await look(page), { lang: "en", dark: true });
     const dialog = await openSettings(page, english);
     assert.equal(
       await dialog.locator("#settings-general-language").inputValue(),

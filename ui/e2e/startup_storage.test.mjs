@@ -3,52 +3,21 @@
 // would), discarding it, and the clean start after that.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { localeTable, visitHost } from "./app_page.mjs";
+import { dataFolders, useBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The start page's language is German unless another was chosen; the texts come from its table.
-const german = JSON.parse(
-  readFileSync(new URL("../../locales/de/app.json", import.meta.url), "utf8"),
-).storageBootstrap;
-const dataDir = mkdtempSync(path.join(tmpdir(), "tikra-e2e-startup-"));
-let browser;
+const german = localeTable("de", "app").storageBootstrap;
+const shared = useBrowser();
+const dataDir = dataFolders("startup")();
 
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  rmSync(dataDir, { recursive: true, force: true });
-});
-
-const isReady = () => document.documentElement.classList.contains("app-ready");
-
-// Runs `visit(page)` against a host started on the shared data folder, then stops the host.
-async function withHost(visit) {
-  const host = await startServe({ dataDir });
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  try {
-    const page = await context.newPage();
-    const problems = collectProblems(page);
-    await page.goto(host.url);
-    await page.waitForFunction(isReady, null, { timeout: 15000 });
-    await visit(page, problems);
-  } finally {
-    await context.close();
-    await host.stop();
-  }
-}
+// Runs `visit(page, problems)` against a host started on the shared data folder, then stops the
+// host. The wizard is left alone: a damaged start shows its own screen instead of the workspace.
+const withHost = (visit) =>
+  visitHost(shared.browser, dataDir, visit, { welcome: true });
 
 async function expectMainFrame(page) {
   await page.locator("[data-summary]").waitFor({ timeout: 15000 });

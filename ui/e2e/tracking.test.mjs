@@ -3,75 +3,33 @@
 // the idle nudge appears and subtracts the break. Then a series of blocked areas is added, one
 // occurrence moved on its own and the rest of the series deleted.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { localeTable, openApp } from "./app_page.mjs";
+import { useHostAndBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The page starts in German unless another language was chosen.
-const text = (group) =>
-  JSON.parse(
-    readFileSync(
-      new URL(`../../locales/de/${group}.json`, import.meta.url),
-      "utf8",
-    ),
-  );
-const entries = text("entries");
-const app = text("app");
-const blocked = text("blockedArea");
+const entries = localeTable("de", "entries");
+const app = localeTable("de", "app");
+const blocked = localeTable("de", "blockedArea");
 
-let host;
-let browser;
-let context;
 let page;
 let problems;
 let session = null;
 
-before(async () => {
-  host = await startServe();
-  browser = await launchBrowser();
-  context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  page = await context.newPage();
-  problems = collectProblems(page);
-  page.on("request", (request) => {
-    const found = new URL(request.url()).searchParams.get("session");
-    if (found) session = found;
-  });
-  // The page's clock runs with real time until a test moves it on.
-  await page.clock.install({ time: Date.now() });
-  await page.goto(host.url);
-  await page.waitForFunction(
-    () => document.documentElement.classList.contains("app-ready"),
-    null,
-    { timeout: 15000 },
-  );
-  await skipWelcome();
+// One page for all tests: each goes on from where the one before left the page.
+useHostAndBrowser(async ({ browser, host }) => {
+  ({ page, problems } = await openApp(browser, host.url, {
+    prepare: async (fresh) => {
+      fresh.on("request", (request) => {
+        const found = new URL(request.url()).searchParams.get("session");
+        if (found) session = found;
+      });
+      // The page's clock runs with real time until a test moves it on.
+      await fresh.clock.install({ time: Date.now() });
+    },
+  }));
 });
-
-after(async () => {
-  await context?.close();
-  await browser?.close();
-  await host?.stop();
-});
-
-// A first start on empty data may greet with a wizard; it offers a way to skip it.
-async function skipWelcome() {
-  const skip = page
-    .getByRole("dialog")
-    .getByRole("button", { name: /überspringen|skip/i });
-  try {
-    await skip.first().waitFor({ timeout: 3000 });
-  } catch {
-    return;
-  }
-  await skip.first().click();
-}
 
 // A command sent on the page's own session, as the settings dialog would send it; the reply
 // goes to the page, which ignores an id it did not ask for.

@@ -2,70 +2,31 @@
 // dismissed by Escape, skipping stores that onboarding is done (a restart does not greet
 // again), and finishing stores the company as entered.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { after, before, test } from "node:test";
-import {
-  collectProblems,
-  launchBrowser,
-  outputPath,
-  startServe,
-} from "./serve_host.mjs";
+import { test } from "node:test";
+import { invoke, localeTable, visitHost } from "./app_page.mjs";
+import { dataFolders, useBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
-const texts = (language) =>
-  JSON.parse(
-    readFileSync(
-      new URL(`../../locales/${language}/welcome.json`, import.meta.url),
-      "utf8",
-    ),
+const german = localeTable("de", "welcome");
+const english = localeTable("en", "welcome");
+
+const shared = useBrowser();
+const freshFolder = dataFolders("welcome");
+
+// Runs `visit(page)` against a host on `dataDir` once the workspace is shown, then stops it; the
+// page must not log errors on the way.
+function withHost(dataDir, visit) {
+  return visitHost(
+    shared.browser,
+    dataDir,
+    async (page, problems) => {
+      await page.locator("[data-summary]").waitFor({ timeout: 15000 });
+      await visit(page);
+      assert.deepEqual(problems, []);
+    },
+    { welcome: true },
   );
-const german = texts("de");
-const english = texts("en");
-
-const folders = [];
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  for (const folder of folders)
-    rmSync(folder, { recursive: true, force: true });
-});
-
-function freshFolder() {
-  const folder = mkdtempSync(path.join(tmpdir(), "tikra-e2e-welcome-"));
-  folders.push(folder);
-  return folder;
 }
-
-// Runs `visit(page)` against a host on `dataDir` once the workspace is shown, then stops it.
-async function withHost(dataDir, visit) {
-  const host = await startServe({ dataDir });
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  try {
-    const page = await context.newPage();
-    const problems = collectProblems(page);
-    await page.goto(host.url);
-    await page.locator("[data-summary]").waitFor({ timeout: 15000 });
-    await visit(page);
-    assert.deepEqual(problems, []);
-  } finally {
-    await context.close();
-    await host.stop();
-  }
-}
-
-const invoke = (page, command, args = {}) =>
-  page.evaluate(
-    ([name, values]) => window.tikraBridge.invoke(name, values),
-    [command, args],
-  );
 
 const wizard = (page) => page.locator("[role=dialog]:has([data-welcome-step])");
 
