@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "core/util/js.h"
 #include "core/util/json_writer.h"
@@ -12,10 +18,15 @@ namespace tikra::model {
 namespace {
 
 // Writes straight to text: the store serialises the whole document after every change, so this
-// path builds no intermediate tree.
+// path builds no intermediate tree. Small pieces gather in a local chunk that goes to `out` in
+// one append: tens of thousands of records make millions of pieces, and each append to the
+// string costs a call and a capacity check of its own.
 class TextSink {
  public:
   explicit TextSink(std::string& out) : out_(out) {}
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+  ~TextSink() { flush(); }
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -23,22 +34,23 @@ class TextSink {
   void endArray() { close(']'); }
   void key(std::string_view name) {
     separate();
-    appendJsonString(out_, name);
-    out_.push_back(':');
+    quoted(name);
+    put(':');
     afterKey_ = true;
   }
   void string(std::string_view text) {
     separate();
-    appendJsonString(out_, text);
+    quoted(text);
   }
   void integer(std::int64_t value) {
     separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
+    room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(chunk_ + used_, chunk_ + kChunk, value).ptr -
+                                     chunk_);
   }
   void number(double value) {
     separate();
+    flush();
     if (std::isfinite(value)) {
       js::appendNumber(out_, value);
     } else {
@@ -47,37 +59,72 @@ class TextSink {
   }
   void boolean(bool value) {
     separate();
-    out_ += value ? "true" : "false";
+    put(value ? std::string_view("true") : std::string_view("false"));
   }
   void null() {
     separate();
-    out_ += "null";
+    put("null");
   }
   void json(const Json& value) {
     separate();
+    flush();
     appendJson(out_, value);
   }
 
  private:
+  static constexpr std::size_t kChunk = 16384;
+
+  void flush() {
+    out_.append(chunk_, used_);
+    used_ = 0;
+  }
+  void room(std::size_t size) {
+    if (kChunk - used_ < size) flush();
+  }
+  void put(char c) {
+    room(1);
+    chunk_[used_++] = c;
+  }
+  void put(std::string_view text) {
+    room(text.size());
+    if (text.size() > kChunk) {
+      out_.append(text);
+      return;
+    }
+    std::memcpy(chunk_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void quoted(std::string_view text) {
+    if (plainJsonPrefix(text) != text.size()) {
+      flush();
+      appendJsonString(out_, text);
+      return;
+    }
+    put('"');
+    put(text);
+    put('"');
+  }
   void separate() {
     if (afterKey_) {
       afterKey_ = false;
     } else if (!first_.empty()) {
-      if (!first_.back()) out_.push_back(',');
+      if (!first_.back()) put(',');
       first_.back() = false;
     }
   }
   void open(char bracket) {
     separate();
-    out_.push_back(bracket);
+    put(bracket);
     first_.push_back(true);
   }
   void close(char bracket) {
-    out_.push_back(bracket);
+    put(bracket);
     first_.pop_back();
   }
 
   std::string& out_;
+  char chunk_[kChunk];
+  std::size_t used_ = 0;
   std::vector<bool> first_;
   bool afterKey_ = false;
 };
@@ -539,6 +586,22 @@ std::size_t expectedSize(const State& state) {
   return size;
 }
 
+// A fresh buffer of tens of megabytes would otherwise be faulted in one 4 KB page at a time,
+// which costs about as much as writing the text; large pages cut the faults by a factor of 512.
+void adviseHugePages(std::string& out) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(out.data() + out.size());
+  const auto end = reinterpret_cast<std::uintptr_t>(out.data() + out.capacity());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = end & ~(kHugePage - 1);
+  // Only advice: where the kernel declines, the buffer works with small pages as before.
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)out;
+#endif
+}
+
 template <typename Value>
 Json treeOf(const Value& value) {
   TreeSink sink;
@@ -581,6 +644,7 @@ Json toJson(const ActiveTimer& timer) {
 
 void appendState(std::string& out, const State& state) {
   out.reserve(out.size() + expectedSize(state));
+  adviseHugePages(out);
   TextSink sink(out);
   emit(sink, state);
 }

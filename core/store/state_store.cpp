@@ -94,7 +94,6 @@ void StateStore::shutdown() {
   std::lock_guard lock(mutex_);
   mode_ = StorageMode::Uninitialized;
   revision_ = 0;
-  snapshotRevision_ = 0;
   recheck_ = false;
   watcherPoked_ = false;
 }
@@ -142,8 +141,6 @@ InitResult StateStore::initializeDatabase() {
       std::lock_guard lock(mutex_);
       mode_ = StorageMode::Database;
       revision_ = revision;
-      snapshot_ = state;
-      snapshotRevision_ = revision;
       lastWriteFailed_ = false;
     }
     startThreads();
@@ -178,8 +175,6 @@ InitResult StateStore::initializeLimited() {
     activeId_ = active.id;
     mode_ = StorageMode::Limited;
     revision_ = 0;
-    snapshot_ = state;
-    snapshotRevision_ = 0;
     lastWriteFailed_ = false;
   }
   startThreads();
@@ -245,7 +240,7 @@ model::State StateStore::createActiveRecord(bool& migrated) {
     bool fromLegacy = false;
     start = loadFromPreferences(active, fromLegacy);
   }
-  const auto state = start ? *start : model::createEmptyState();
+  auto state = start ? std::move(*start) : model::createEmptyState();
   const auto plain = model::serializeState(state);
   const auto data = encode(plain);
   const auto written = now();
@@ -330,11 +325,6 @@ std::optional<model::State> StateStore::loadFromPreferences(
 }
 
 // ---- reading and status ---------------------------------------------------------------------
-
-model::State StateStore::loadCurrentState() const {
-  std::lock_guard lock(mutex_);
-  return snapshot_;
-}
 
 StorageStatus StateStore::storageStatus() const {
   StorageStatus status;
@@ -427,22 +417,11 @@ bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
     model::State state = source();
     if (mode() == StorageMode::Limited) {
       writeLimited(state);
-      {
-        std::lock_guard lock(mutex_);
-        snapshot_ = std::move(state);
-      }
       revision = 0;
       site_.hub().announce(hubId_, {recordIdOfActive(), 0});
       return true;
     }
     if (!writeDatabase(state, revision)) return false;
-    {
-      std::lock_guard lock(mutex_);
-      if (revision >= snapshotRevision_) {
-        snapshot_ = std::move(state);
-        snapshotRevision_ = revision;
-      }
-    }
     site_.hub().announce(hubId_, {recordIdOfActive(), revision});
     return true;
   } catch (const std::exception& e) {
@@ -569,8 +548,6 @@ void StateStore::deliverForeign(const Candidate& candidate) {
     if (mode_ == StorageMode::Limited && candidate.text == limitedText_) return;
     revision_ = candidate.revision;
     limitedText_ = candidate.text;
-    snapshot_ = candidate.state;
-    snapshotRevision_ = candidate.revision;
     sequence = persistSequence_;
     for (const auto& [id, subscriber] : subscribers_) subscribers.push_back(subscriber);
   }
@@ -622,7 +599,6 @@ void StateStore::resetAllStorage() {
   codec_.reset();
   registry_ = workspace::defaultRegistry(now());
   activeId_ = registry_.workspaces.front().id;
-  snapshot_ = model::createEmptyState();
 }
 
 }  // namespace tikra::store

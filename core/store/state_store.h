@@ -105,7 +105,6 @@ class StateStore {
   // StorageUnavailableError, StoredDataCorruptError, StorageLockedError or StorageError.
   InitResult initializeStorage(const StoreOptions& options = {});
 
-  model::State loadCurrentState() const;
   // Resolves true once a write containing this copy (or a later one) landed.
   std::shared_future<bool> persistState(const model::State& state);
   // The same, with the document taken from `source` when the write starts. The source must stay
@@ -207,8 +206,6 @@ class StateStore {
   mutable std::mutex mutex_;
   StorageMode mode_ = StorageMode::Uninitialized;
   std::int64_t revision_ = 0;
-  model::State snapshot_;
-  std::int64_t snapshotRevision_ = 0;
   workspace::Registry registry_;
   std::string activeId_;
   std::shared_ptr<const EnvelopeCodec> codec_;

@@ -63,7 +63,6 @@ TEST(StorePersist, AChangeDuringAWriteGivesExactlyOneMoreWriteWithTheLatestState
   for (const auto& each : later) EXPECT_TRUE(each.get());
   EXPECT_EQ(revisions.values(), (std::vector<std::int64_t>{2, 3}));
   EXPECT_EQ(companyOf(storedDocument(folder.path())), "w10");
-  EXPECT_EQ(store.loadCurrentState().company.name, "w10");
   EXPECT_EQ(store.storageStatus().revision, 3);
 }
 
@@ -198,7 +197,10 @@ TEST(StorePersist, TwoWindowsInLimitedModeSeeEachOthersWrites) {
   b.change([](model::State& state) { state.company.name = "limited B"; });
   b.flushPersistence();
   EXPECT_TRUE(eventually([&] { return a.state().company.name == "limited B"; }));
-  EXPECT_EQ(storeA.loadCurrentState().company.name, "limited B");
+  // What a later start in limited mode reads is the last write, whichever window made it.
+  StorageSite readerSite(folder.path());
+  StateStore reader(readerSite);
+  EXPECT_EQ(reader.initializeStorage(limited).state.company.name, "limited B");
 }
 
 // A foreign revision that arrives while this window's own write is pending or in flight must

@@ -23,11 +23,12 @@ std::string refusal(const std::function<void()>& action) {
 
 class WorkspaceOperations : public ::testing::Test {
  protected:
-  void SetUp() override { store_.initializeStorage(); }
+  void SetUp() override { initial_ = store_.initializeStorage().state; }
 
   TempFolder folder_;
   StorageSite site_{folder_.path()};
   StateStore store_{site_};
+  model::State initial_;
 };
 
 TEST_F(WorkspaceOperations, EveryOperationNeedsAnInitialisedStore) {
@@ -144,7 +145,7 @@ TEST_F(WorkspaceOperations, SwitchingIsRefusedWhileTheLastWriteFailed) {
     database.connection().exec(
         "CREATE TRIGGER refuse BEFORE UPDATE ON state BEGIN SELECT RAISE(ABORT, 'full'); END");
   }
-  store::Tracker tracker(store_, store_.loadCurrentState());
+  store::Tracker tracker(store_, initial_);
   tracker.change([](model::State& state) { state.company.name = "unsaved"; });
   tracker.flushPersistence();
   EXPECT_TRUE(tracker.persistFailed());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -117,17 +118,34 @@ void appendObject(std::string& out, const Json& object) {
 
 }  // namespace
 
+// Eight bytes at a time: a word with no byte that needs escaping is copied as a whole, which is
+// the common case for names, notes and identifiers.
+std::size_t plainJsonPrefix(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    const std::uint64_t special = (word & kHighs) | ((word - kOnes * 0x20) & ~word & kHighs) |
+                                  hasZeroByte(word ^ (kOnes * '"')) |
+                                  hasZeroByte(word ^ (kOnes * '\\'));
+    if (special != 0) break;
+  }
+  for (; pos < text.size(); ++pos) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+  }
+  return pos;
+}
+
 void appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t pos = 0;
   while (pos < text.size()) {
     // Copy the longest run that needs no escaping in one piece; most strings are one run.
-    std::size_t run = pos;
-    while (run < text.size()) {
-      const auto c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-      ++run;
-    }
+    const std::size_t run = pos + plainJsonPrefix(text.substr(pos));
     out.append(text, pos, run - pos);
     pos = run;
     if (pos == text.size()) break;

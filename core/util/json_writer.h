@@ -15,6 +15,9 @@
 namespace tikra {
 
 void appendJsonString(std::string& out, std::string_view text);
+// The length of the leading part of `text` that JSON.stringify copies unchanged (plain ASCII
+// without quotes, backslashes or control characters).
+std::size_t plainJsonPrefix(std::string_view text);
 void appendJson(std::string& out, const nlohmann::ordered_json& value);
 std::string toJsonText(const nlohmann::ordered_json& value);
 

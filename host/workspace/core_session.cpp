@@ -1,5 +1,7 @@
 #include "host/workspace/core_session.h"
 
+#include <utility>
+
 #include "core/util/user_error.h"
 
 namespace tikra::host {
@@ -18,7 +20,8 @@ store::InitResult CoreSession::initialize(const store::StoreOptions& options) {
   rawDownloaded_ = false;
   try {
     auto result = store_->initializeStorage(options);
-    tracker_ = std::make_unique<store::Tracker>(*store_, result.state);
+    // The tracker keeps the one copy of the document; the caller needs only the status.
+    tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
     tracker_->setChangeListener([this](const store::StateChange& change) { pushChange(change); });
     return result;
   } catch (const store::StoredDataCorruptError& e) {

@@ -24,7 +24,8 @@ class CoreSession {
   CoreSession& operator=(const CoreSession&) = delete;
 
   // (Re)opens the store. Throws the store's StorageErrors; a StoredDataCorruptError is also
-  // remembered as damaged().
+  // remembered as damaged(). The document itself moves into the tracker: the result's state
+  // is left empty.
   store::InitResult initialize(const store::StoreOptions& options);
 
   // Throws UserError "storage-not-initialized" until initialize succeeded.
