@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and the host in release mode (build/bench), measures the core on the
 # generated large workspace, then the cold start of serve mode on a data folder seeded with it,
-# and prints every figure next to its budget. Run `bash scripts/setup.sh` once before.
+# and prints every figure next to its budget. Installs what it needs first, like the other scripts.
 # Figures are medians; they depend on the machine and its load, so nothing here passes or fails
 # a build. Times are local to TZ (default Europe/Berlin), which the generated data follows.
 set -euo pipefail
@@ -9,10 +9,7 @@ cd "$(dirname "$0")/.."
 export TZ="${TZ:-Europe/Berlin}"
 repetitions="${TIKRA_BENCH_REPETITIONS:-3}"
 
-if [ ! -d ui/node_modules ]; then
-  echo "ui/node_modules is missing: run bash scripts/setup.sh first" >&2
-  exit 2
-fi
+bash scripts/setup.sh
 
 echo "Building (release, build/bench)…"
 (cd ui && npm run --silent build >/dev/null)
