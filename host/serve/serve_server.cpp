@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -282,7 +284,15 @@ void ServeServer::serveResource(const Request& request, Response& response) {
     // The page carries the stored theme and language, which may change before the next load.
     response.set_header("Cache-Control", "no-store");
   }
-  response.set_content(served->body, served->contentType);
+  // Handed over with its length so the library sends it as it is: answers set as a whole body
+  // are compressed again on every request at the slowest setting (near a second for the script
+  // bundle), which loopback gains nothing from.
+  auto body = std::make_shared<const std::string>(std::move(served->body));
+  response.set_content_provider(
+      body->size(), served->contentType,
+      [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(body->data() + offset, length);
+      });
 }
 
 }  // namespace tikra::serve
