@@ -4,7 +4,6 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
