@@ -52,6 +52,12 @@ model::Ms getProjectTotal(const model::State& state, std::string_view projectId)
   return total;
 }
 
+std::unordered_map<std::string_view, model::Ms> getProjectTotals(const model::State& state) {
+  std::unordered_map<std::string_view, model::Ms> totals(state.projects.size());
+  for (const auto& entry : state.entries) totals[entry.projectId] += entry.durationMs;
+  return totals;
+}
+
 const model::Customer* findCustomer(const model::State& state, std::string_view id) {
   return findById(state.customers, id);
 }

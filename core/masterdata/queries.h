@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/state.h"
@@ -21,6 +22,9 @@ model::Project& requireProject(model::State& state, std::string_view id);
 bool hasInvoicedEntries(const model::State& state, std::string_view projectId);
 // Sum of durationMs of the project's entries.
 model::Ms getProjectTotal(const model::State& state, std::string_view projectId);
+// getProjectTotal of every project id that has entries, in one pass over the entries: a list of
+// all projects must not walk the entries once per project. Keys view the state's own ids.
+std::unordered_map<std::string_view, model::Ms> getProjectTotals(const model::State& state);
 const model::Customer* getProjectCustomer(const model::State& state, std::string_view projectId);
 const model::Customer* findCustomer(const model::State& state, std::string_view id);
 

@@ -333,6 +333,10 @@ TEST_F(ProjectsTest, ProjectQueries) {
   EXPECT_EQ(getProjectTotal(now, "p1"), 90000);
   EXPECT_EQ(getProjectTotal(now, "p2"), 5000);
   EXPECT_EQ(getProjectTotal(now, "zz"), 0);
+  const auto totals = getProjectTotals(now);
+  EXPECT_EQ(totals.at("p1"), 90000);
+  EXPECT_EQ(totals.at("p2"), 5000);
+  EXPECT_FALSE(totals.contains("zz"));
   EXPECT_TRUE(hasInvoicedEntries(now, "p1"));
   EXPECT_FALSE(hasInvoicedEntries(now, "p2"));
   ASSERT_NE(getProjectCustomer(now, "p1"), nullptr);

@@ -75,7 +75,7 @@ masterdata::CopyName copyNameIn(const std::string& language) {
   };
 }
 
-Json projectRow(const model::State& state, const model::Project& project) {
+Json projectRow(const model::Project& project, model::Ms totalMs) {
   Json row = model::toJson(project);
   Json view = {{"id", project.id},
                {"name", project.name},
@@ -86,14 +86,18 @@ Json projectRow(const model::State& state, const model::Project& project) {
                {"defaultActivityId", row["defaultActivityId"]},
                {"hourlyRate", row["hourlyRate"]},
                {"budget", row["budget"]},
-               {"totalMs", masterdata::getProjectTotal(state, project.id)}};
+               {"totalMs", totalMs}};
   return view;
 }
 
 Json projectsList(CoreScope& scope, const Call&) {
   return scope.ctx.tracker.read([](const model::State& state) {
+    const auto totals = masterdata::getProjectTotals(state);
     Json projects = Json::array();
-    for (const auto& project : state.projects) projects.push_back(projectRow(state, project));
+    for (const auto& project : state.projects) {
+      const auto total = totals.find(project.id);
+      projects.push_back(projectRow(project, total == totals.end() ? 0 : total->second));
+    }
     return Json{
         {"selectedProjectId", state.selectedProjectId ? Json(*state.selectedProjectId) : Json()},
         {"timerProjectId", state.activeTimer ? Json(state.activeTimer->projectId) : Json()},

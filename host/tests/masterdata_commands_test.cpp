@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "core/plugins/hook_bus.h"
 #include "core/text/user_error_text.h"
 #include "host/tests/storage_test_host.h"
@@ -65,6 +68,29 @@ TEST_F(MasterDataCommandsTest, ProjectsAnswerWithTheirNoticeAndTheSidebarViewMod
                   {"hourlyRate", 0},
                   {"budget", {{"amount", 3}, {"unit", "hours"}, {"period", "total"}}},
                   {"totalMs", 0}}));
+}
+
+TEST_F(MasterDataCommandsTest, ProjectRowsCarryTheirOwnEntriesTotal) {
+  const std::string a = value(*page, "project_add", {{"name", "A"}})["project"]["id"];
+  const std::string b = value(*page, "project_add", {{"name", "B"}})["project"]["id"];
+  value(*page, "project_add", {{"name", "C"}});
+  sessions->of(*page->session)->tracker().change([&](model::State& state) {
+    for (const auto& [id, project, duration] : {std::tuple{"e1", a, 60000},
+                                                {"e2", b, 5000},
+                                                {"e3", a, 1500},
+                                                {"e4", std::string("gone"), 700}}) {
+      model::Entry entry;
+      entry.id = id;
+      entry.projectId = project;
+      entry.startTime = 1700000000000;
+      entry.durationMs = duration;
+      state.entries.push_back(entry);
+    }
+  });
+  const auto list = value(*page, "projects_list");
+  std::map<std::string, Json> totals;
+  for (const auto& row : list["projects"]) totals[row["name"]] = row["totalMs"];
+  EXPECT_EQ(totals, (std::map<std::string, Json>{{"A", 61500}, {"B", 5000}, {"C", 0}}));
 }
 
 TEST_F(MasterDataCommandsTest, RefusalsAreLocalisedCoreErrors) {
