@@ -9,7 +9,13 @@ const tracking = vi.hoisted(() => ({
   timerRestartEntry: vi.fn(),
 }));
 vi.mock("../src/bridge/tracking_api", () => tracking);
-vi.mock("../src/bridge/client", () => ({ onEvent: () => () => {} }));
+const events = vi.hoisted(() => new Set<(event: { name: string }) => void>());
+vi.mock("../src/bridge/client", () => ({
+  onEvent: (handler: (event: { name: string }) => void) => {
+    events.add(handler);
+    return () => events.delete(handler);
+  },
+}));
 
 const { default: EntriesList } =
   await import("../src/tracking/EntriesList.svelte");
@@ -40,11 +46,15 @@ function row(id: string, changes: Record<string, unknown> = {}) {
   };
 }
 
-function view(timer: Record<string, unknown> | null = null) {
+function view(
+  timer: Record<string, unknown> | null = null,
+  rows = [row("e1"), row("e2", { invoiced: true }), row("e3")],
+  projectId = "project_a",
+) {
   return {
-    projectId: "project_a",
+    projectId,
     projectName: "Website",
-    rows: [row("e1"), row("e2", { invoiced: true }), row("e3")],
+    rows,
     timer,
     activityFilter: "all",
     activityOptions: [],
@@ -106,6 +116,7 @@ beforeEach(async () => {
 afterEach(() => {
   answerConfirm(false);
   for (const component of mounted) unmount(component);
+  events.clear();
   mounted = [];
   document.body.innerHTML = "";
   vi.useRealTimers();
@@ -234,4 +245,50 @@ it("adds the live time to the sums while the timer runs for this project", async
   expect(document.querySelector('[data-sum="project"]')?.textContent).toBe(
     "02:40:00",
   );
+});
+
+describe("a long list", () => {
+  const ids = (count: number, from = 0) =>
+    Array.from({ length: count }, (_, index) => `e${from + index}`);
+  const shownIds = () =>
+    [...document.querySelectorAll<HTMLElement>("[data-entry-id]")].map(
+      (element) => element.dataset.entryId,
+    );
+  const rowsOf = (list: string[]) => list.map((id) => row(id));
+
+  // Lets the page build batch after batch until it adds no more rows.
+  async function buildAll() {
+    let before = -1;
+    while (before !== shownIds().length) {
+      before = shownIds().length;
+      vi.advanceTimersByTime(1000);
+      await settle();
+    }
+  }
+
+  async function refresh(answer: ReturnType<typeof view>) {
+    tracking.trackingView.mockResolvedValue(answer);
+    for (const handler of [...events]) handler({ name: "state-changed" });
+    await settle();
+  }
+
+  it("shows its first rows at once and then every row in order; a refresh keeps them, another project starts over", async () => {
+    tracking.trackingView.mockResolvedValue(view(null, rowsOf(ids(100))));
+    await show();
+    const first = shownIds();
+    expect(first.length).toBeGreaterThan(0);
+    expect(first.length).toBeLessThan(100);
+    expect(first).toEqual(ids(first.length));
+
+    await buildAll();
+    expect(shownIds()).toEqual(ids(100));
+
+    await refresh(view(null, rowsOf(ids(99, 1))));
+    expect(shownIds()).toEqual(ids(99, 1));
+
+    await refresh(view(null, rowsOf(ids(100)), "project_b"));
+    expect(shownIds()).toEqual(first);
+    await buildAll();
+    expect(shownIds()).toEqual(ids(100));
+  });
 });

@@ -25,7 +25,8 @@ class WorkspaceState {
   summary = $state<StateSummary | null>(null);
   settings = $state<Settings | null>(null);
   company = $state<Company | null>(null);
-  projects = $state<Project[]>([]);
+  // Replaced whole by every refresh; hundreds of projects need no deep reactivity.
+  projects = $state.raw<Project[]>([]);
   selectedProjectId = $state<string | null>(null);
   timerProjectId = $state<string | null>(null);
   features = $state<Record<string, boolean>>({});
