@@ -1,7 +1,8 @@
 // The timer and the entries list against the real host: a project is created, the timer runs
 // and stops into an entry, the entry is edited and deleted, and with the page's clock moved on
 // the idle nudge appears and subtracts the break. Then a series of blocked areas is added, one
-// occurrence moved on its own and the rest of the series deleted.
+// occurrence moved on its own and the rest of the series deleted. Last, a list longer than a
+// screen arrives whole and its oldest entry opens by keyboard.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { localeTable, openApp } from "./app_page.mjs";
@@ -244,5 +245,48 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
     () => document.querySelectorAll("[data-occurrence]").length === 1,
   );
   assert.match(await occurrences.first().innerText(), /13:30/);
+  assert.deepEqual(problems, []);
+});
+
+test("a list longer than a screen arrives whole, newest first, and its oldest entry opens by keyboard", async () => {
+  // The blocked areas dialog of the test before is still open.
+  await page
+    .locator('[role="dialog"]:has([data-blocked-list]) [data-modal-close]')
+    .click();
+  await page.locator("[data-blocked-list]").waitFor({ state: "detached" });
+  const projectId = await page
+    .locator('[data-project-id]:has([aria-current="true"])')
+    .getAttribute("data-project-id");
+  const count = 150;
+  const day = 86400000;
+  const first = Date.now() - 400 * day;
+  for (let i = 0; i < count; i += 1)
+    await invokeOnPage("entry_add", {
+      projectId,
+      startTime: first + i * day,
+      durationMs: 1800000,
+      note: `Entry ${i}`,
+    });
+  await page.waitForFunction(
+    (count) => document.querySelectorAll("[data-entry-id]").length === count,
+    count,
+  );
+  const notes = await rows().locator(".note").allInnerTexts();
+  assert.deepEqual(
+    notes,
+    Array.from({ length: count }, (_, i) => `Entry ${count - 1 - i}`),
+  );
+
+  await rows().last().scrollIntoViewIfNeeded();
+  await rows().last().focus();
+  await page.keyboard.press("Enter");
+  const dialog = page.locator("[data-entry-dialog]");
+  await dialog.waitFor();
+  assert.equal(
+    await dialog.locator('[data-field="note"]').inputValue(),
+    "Entry 0",
+  );
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
   assert.deepEqual(problems, []);
 });
