@@ -75,7 +75,7 @@ void parseAndNormalize(benchmark::State& state) {
       state.PauseTiming();
       result.reset();
       state.ResumeTiming();
-      result = model::normalizeState(Json::parse(w.text), w.now);
+      result = model::normalizeState(model::parseDocument(w.text), w.now);
     }
   });
 }

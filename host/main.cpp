@@ -18,12 +18,13 @@
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/core_commands.h"
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
-#include "host/commands/tracking_commands.h"
 #include "host/commands/text_commands.h"
+#include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/platform/gtk/window_app.h"
 #include "host/serve/serve_app.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(context.folders.data);
     // Both outlive the run mode, so every page's last write lands before the process ends.
     tikra::store::StorageSite storage(context.folders.data);
+    // The page loads while the stored document is read; the first window takes the result.
+    storage.preloadActiveState(tikra::commands::systemClock());
     tikra::plugins::HookBus hooks;
     tikra::host::CoreSessions sessions(storage);
     context.bootPreferences = [&storage] {

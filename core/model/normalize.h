@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/backup_reminder.h"
 #include "core/model/ids.h"
@@ -57,6 +58,23 @@ NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs,
 // The same, taking the strings and invoices out of a document the caller no longer needs
 // instead of copying them (the load path: parse, then move the parsed value in).
 NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs,
+                               const DefaultNames& names = DefaultNames{});
+
+// A document read from stored text. Its entries are normalised while the text is parsed when
+// the document names its projects and activities before them (as every stored document does),
+// so the tens of thousands of entry records never exist as one JSON tree; they are then absent
+// from `value`. The result of normalising is the same as for the whole parsed value.
+struct TakenEntries {
+  std::vector<Entry> kept;
+  int dropped = 0;
+};
+struct ParsedDocument {
+  Json value;
+  std::optional<TakenEntries> entries;
+};
+// Throws nlohmann::json::parse_error for text that is not JSON.
+ParsedDocument parseDocument(std::string_view text);
+NormalizeResult normalizeState(ParsedDocument&& parsed, std::int64_t nowMs,
                                const DefaultNames& names = DefaultNames{});
 
 // The parts, by the same rules; a null pointer stands for an absent member.

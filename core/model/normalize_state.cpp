@@ -57,9 +57,11 @@ std::optional<std::string> selectedProject(const Json* stored, const State& stat
   return state.projects.front().id;
 }
 
-// The steps in their fixed order; `document` is an object.
+// The steps in their fixed order; `document` is an object. `taken` holds its entries when they
+// were normalised while it was parsed (its own `entries` member is then gone).
 template <typename J>
-NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const DefaultNames& names) {
+NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const DefaultNames& names,
+                                  TakenEntries* taken = nullptr) {
   NormalizeResult result;
   State& state = result.state;
   DroppedCounts& dropped = result.dropped;
@@ -82,9 +84,14 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
   });
   const ActivityIndex activities = indexOf(state.activities);
 
-  dropped.entries = takeAll(document, "entries", state.entries, [&](J& record) {
-    return detail::takeEntry(record, projectIds, activities);
-  });
+  if (taken != nullptr && memberOf(document, "entries") == nullptr) {
+    state.entries = std::move(taken->kept);
+    dropped.entries = taken->dropped;
+  } else {
+    dropped.entries = takeAll(document, "entries", state.entries, [&](J& record) {
+      return detail::takeEntry(record, projectIds, activities);
+    });
+  }
 
   dropped.invoices = takeAll(document, "invoices", state.invoices,
                              [](J& record) { return detail::takeInvoice(record); });
@@ -111,7 +118,8 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
 // Finds the document inside a backup ({data: document}) or a legacy export, where it may also
 // be stored as JSON text. Anything that does not lead to an object gives a new empty document.
 template <typename J>
-NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names) {
+NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names,
+                                   TakenEntries* taken = nullptr) {
   if (!raw.is_object()) return {};
   if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
     return normalizeDocument(*data, nowMs, names);
@@ -127,7 +135,7 @@ NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultName
     if (!legacy->is_object()) return {};
     return normalizeDocument(*legacy, nowMs, names);
   }
-  return normalizeDocument(raw, nowMs, names);
+  return normalizeDocument(raw, nowMs, names, taken);
 }
 
 }  // namespace
@@ -147,6 +155,12 @@ NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs, const Defaul
 
 NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs, const DefaultNames& names) {
   return unwrapAndNormalize(raw, nowMs, names);
+}
+
+NormalizeResult normalizeState(ParsedDocument&& parsed, std::int64_t nowMs,
+                               const DefaultNames& names) {
+  return unwrapAndNormalize(parsed.value, nowMs, names,
+                            parsed.entries ? &*parsed.entries : nullptr);
 }
 
 }  // namespace tikra::model

@@ -11,7 +11,6 @@
 namespace tikra::store {
 namespace {
 
-constexpr std::string_view kRegistryId = "workspaces";
 constexpr std::string_view kImportMarkerId = "local-storage-import-v1";
 
 std::int64_t systemNowMs() {
@@ -182,16 +181,12 @@ InitResult StateStore::initializeLimited() {
 }
 
 workspace::Registry StateStore::readRegistry() {
-  const auto row = database_->readMeta(kRegistryId);
-  if (!row) return workspace::defaultRegistry(now());
   std::shared_ptr<const EnvelopeCodec> codec;
   {
     std::lock_guard lock(mutex_);
     codec = codec_;
   }
-  const auto value =
-      readStoredValue(row->data, codec.get(), StoredValuePlace::MetaRecord, kRegistryId);
-  return workspace::normalizeRegistry(value, now());
+  return store::readRegistry(*database_, codec.get(), now());
 }
 
 model::State StateStore::decodeState(const std::string& text, StoredValuePlace place,
@@ -201,7 +196,7 @@ model::State StateStore::decodeState(const std::string& text, StoredValuePlace p
     std::lock_guard lock(mutex_);
     codec = codec_;
   }
-  return model::normalizeState(readStoredValue(text, codec.get(), place, key), now()).state;
+  return model::normalizeState(readStoredState(text, codec.get(), place, key), now()).state;
 }
 
 std::string StateStore::encode(const std::string& plainJson) const {
@@ -221,6 +216,10 @@ std::string StateStore::recordIdOfActive() const {
 
 model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision) {
   const auto recordId = recordIdOfActive();
+  if (auto preloaded = site_.takePreloadedState(recordId)) {
+    revision = preloaded->revision;
+    return std::move(preloaded->state);
+  }
   if (const auto row = database_->readState(recordId)) {
     revision = row->revision;
     return decodeState(row->data, StoredValuePlace::StateRecord, recordId);

@@ -64,4 +64,13 @@ void StorageSite::reopenPreferences() {
   preferences_->reopen();
 }
 
+void StorageSite::preloadActiveState(std::int64_t nowMs) {
+  preload_ = std::make_unique<StatePreload>(databasePath(), nowMs);
+}
+
+std::optional<PreloadedState> StorageSite::takePreloadedState(std::string_view recordId) {
+  if (!preload_) return std::nullopt;
+  return preload_->take(recordId);
+}
+
 }  // namespace tikra::store

@@ -11,6 +11,7 @@
 #include "core/store/announcement_hub.h"
 #include "core/store/key_value_store.h"
 #include "core/store/session_map.h"
+#include "core/store/state_preload.h"
 
 namespace tikra::store {
 
@@ -29,6 +30,11 @@ class StorageSite {
   // Tries the database again (start-up retry); keeps the limited-mode file when it still fails.
   void reopenPreferences();
 
+  // Starts reading the active workspace's document ahead of the first store (see
+  // state_preload.h); a store opening that record takes it through `takePreloadedState`.
+  void preloadActiveState(std::int64_t nowMs);
+  std::optional<PreloadedState> takePreloadedState(std::string_view recordId);
+
   KeyValueStore& session() { return session_; }
   AnnouncementHub& hub() { return hub_; }
 
@@ -38,6 +44,7 @@ class StorageSite {
   std::filesystem::path folder_;
   std::unique_ptr<Router> preferences_;
   SessionMap session_;
+  std::unique_ptr<StatePreload> preload_;
   AnnouncementHub hub_;
 };
 

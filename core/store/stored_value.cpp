@@ -1,25 +1,48 @@
 #include "core/store/stored_value.h"
 
+#include "core/util/ordered_parse.h"
+
 namespace tikra::store {
 namespace {
 
-nlohmann::ordered_json parse(const std::string& text, StoredValuePlace place, std::string_view key,
-                             const std::string& raw) {
+template <typename Parse>
+auto parse(Parse how, std::string_view text, StoredValuePlace place, std::string_view key,
+           const std::string& raw) {
   try {
-    return nlohmann::ordered_json::parse(text);
+    return how(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw StoredDataCorruptError(place, std::string(key), raw, e.what());
   }
+}
+
+nlohmann::ordered_json parseValue(std::string_view text) {
+  return parseOrdered(text);
 }
 
 }  // namespace
 
 nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCodec* codec,
                                        StoredValuePlace place, std::string_view key) {
-  auto value = parse(text, place, key, text);
+  auto value = parse(parseValue, text, place, key, text);
   if (!isValueEnvelope(value)) return value;
   if (!codec) throw StorageLockedError();
-  return parse(codec->open(value), place, key, text);
+  return parse(parseValue, codec->open(value), place, key, text);
+}
+
+model::ParsedDocument readStoredState(const std::string& text, const EnvelopeCodec* codec,
+                                      StoredValuePlace place, std::string_view key) {
+  auto parsed = parse(model::parseDocument, text, place, key, text);
+  if (!isValueEnvelope(parsed.value)) return parsed;
+  if (!codec) throw StorageLockedError();
+  return parse(model::parseDocument, codec->open(parsed.value), place, key, text);
+}
+
+workspace::Registry readRegistry(Database& database, const EnvelopeCodec* codec,
+                                 std::int64_t nowMs) {
+  const auto row = database.readMeta(kRegistryId);
+  if (!row) return workspace::defaultRegistry(nowMs);
+  return workspace::normalizeRegistry(
+      readStoredValue(row->data, codec, StoredValuePlace::MetaRecord, kRegistryId), nowMs);
 }
 
 std::string storedText(const std::string& plainJson, const EnvelopeCodec* codec) {

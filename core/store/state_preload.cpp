@@ -1,0 +1,63 @@
+#include "core/store/state_preload.h"
+
+#include "core/store/pref_keys.h"
+#include "core/store/stored_value.h"
+
+namespace tikra::store {
+
+// The thread starts once every member it writes exists.
+StatePreload::StatePreload(std::filesystem::path databasePath, std::int64_t nowMs) {
+  thread_ = std::thread([this, path = std::move(databasePath), nowMs] { read(path, nowMs); });
+}
+
+StatePreload::~StatePreload() {
+  wait();
+}
+
+// Runs before anything else can reach the members: `wait` and `take` join the thread first.
+void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t nowMs) {
+  try {
+    if (!std::filesystem::exists(databasePath)) return;
+    auto database = std::make_unique<Database>(databasePath);
+    // Taken before the reads: a commit by anyone in between makes the preload unusable.
+    const auto version = database->dataVersion();
+    const auto registry = readRegistry(*database, nullptr, nowMs);
+    const auto& active =
+        workspace::selectActiveWorkspace(registry, database->readPref(kActiveWorkspaceKey));
+    auto row = database->readState(active.recordId);
+    if (!row) return;
+    auto parsed =
+        readStoredState(row->data, nullptr, StoredValuePlace::StateRecord, active.recordId);
+    row->data = std::string();
+    loaded_ = PreloadedState{model::normalizeState(std::move(parsed), nowMs).state, row->revision};
+    recordId_ = active.recordId;
+    dataVersion_ = version;
+    database_ = std::move(database);
+  } catch (const std::exception&) {
+    // The store reads again and reports what it finds there.
+    loaded_.reset();
+  }
+}
+
+void StatePreload::wait() {
+  std::lock_guard lock(mutex_);
+  if (thread_.joinable()) thread_.join();
+}
+
+std::optional<PreloadedState> StatePreload::take(std::string_view recordId) {
+  wait();
+  std::lock_guard lock(mutex_);
+  std::optional<PreloadedState> result;
+  try {
+    if (loaded_ && recordId == recordId_ && database_->dataVersion() == dataVersion_) {
+      result = std::move(loaded_);
+    }
+  } catch (const std::exception&) {
+    result.reset();
+  }
+  loaded_.reset();
+  database_.reset();
+  return result;
+}
+
+}  // namespace tikra::store

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/model/normalize.h"
+#include "core/model/state_json.h"
+
+namespace tikra::model {
+namespace {
+
+constexpr std::int64_t kNow = 1767225600000;
+
+std::string messyDocument() {
+  const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / "messy_document.json";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("missing fixture " + path.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+constexpr const char* kProjects =
+    R"("projects":[{"id":"p1","name":"One","customerId":"c1"},{"id":"p2","name":"Two"},{"name":"no id"}])";
+constexpr const char* kActivities =
+    R"("activities":[{"id":"a1","name":"A","projectId":"p1"},{"id":"a2","name":"B","projectId":"gone"}])";
+constexpr const char* kEntries =
+    R"("entries":[{"id":"e1","projectId":"p1","activityId":"a1","startTime":1,"durationMs":2},)"
+    R"({"id":"e2","projectId":"p2","activityId":"a1","startTime":"5","durationMs":1},)"
+    R"({"id":"e3","projectId":"gone","startTime":1,"durationMs":2},7])";
+constexpr const char* kCustomers = R"("customers":[{"id":"c1","name":"C"}])";
+
+std::string object(std::initializer_list<std::string> members) {
+  std::string text = "{";
+  for (const auto& member : members) text += (text.size() > 1 ? "," : "") + member;
+  return text + "}";
+}
+
+// Reading while parsing must give exactly what normalising the whole parsed value gives,
+// whatever order or repetition the members come in.
+TEST(ParseDocument, NormalisesLikeTheWholeValue) {
+  const std::vector<std::string> documents = {
+      messyDocument(),
+      object({kProjects, kActivities, kEntries, kCustomers}),
+      object({kEntries, kProjects, kActivities}),  // entries first: read from the tree
+      object({kProjects, kActivities, kEntries, R"("projects":[{"id":"p2","name":"Two"}])"}),
+      object({kProjects, kActivities, kEntries, R"("entries":[])"}),
+      object({kProjects, kActivities, R"("entries":5)", kEntries}),
+      object({kProjects, kActivities, R"("entries":{"a":1})"}),
+      object({kProjects, kActivities, kEntries, R"("data":)" + object({kProjects, kEntries})}),
+  };
+  for (const auto& text : documents) {
+    const auto expected = normalizeState(Json::parse(text), kNow);
+    const auto read = normalizeState(parseDocument(text), kNow);
+    EXPECT_EQ(serializeState(read.state), serializeState(expected.state)) << text;
+    EXPECT_EQ(read.dropped, expected.dropped) << text;
+  }
+}
+
+TEST(ParseDocument, TakesEntriesWhileParsingOnlyWhenTheOrderAllows) {
+  const auto inOrder = parseDocument(object({kProjects, kActivities, kEntries}));
+  ASSERT_TRUE(inOrder.entries.has_value());
+  EXPECT_EQ(inOrder.entries->kept.size(), 2U);
+  EXPECT_EQ(inOrder.entries->dropped, 2);
+  EXPECT_FALSE(inOrder.value.contains("entries"));
+
+  EXPECT_FALSE(parseDocument(object({kEntries, kProjects, kActivities})).value["entries"].empty());
+  EXPECT_THROW(parseDocument(R"({"projects":[],"activities":[],"entries":[{]})"),
+               nlohmann::json::parse_error);
+}
+
+}  // namespace
+}  // namespace tikra::model

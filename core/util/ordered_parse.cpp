@@ -1,0 +1,154 @@
+#include "core/util/ordered_parse.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tikra {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Members = Json::object_t::Container;
+
+// Objects above this size find repeated names through a hash map instead of a scan.
+constexpr std::size_t kScanLimit = 16;
+
+class Builder {
+ public:
+  explicit Builder(ElementStream* stream) : stream_(stream) {}
+
+  bool null() { return put(Json(nullptr)); }
+  bool boolean(bool value) { return put(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+  bool number_float(Json::number_float_t value, const std::string&) { return put(Json(value)); }
+  bool string(Json::string_t& value) { return put(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) { return put(Json(std::move(value))); }
+
+  bool start_object(std::size_t) {
+    streamNext_ = false;
+    open_.push_back({true, members_.size()});
+    return true;
+  }
+  bool key(Json::string_t& name) {
+    if (stream_ != nullptr && open_.size() == 1) {
+      const auto first = static_cast<std::ptrdiff_t>(open_.back().first);
+      const std::span<const ElementStream::Member> before(members_.begin() + first, members_.end());
+      streamNext_ = stream_->wants(name, before);
+    }
+    members_.emplace_back(std::move(name), Json());
+    return true;
+  }
+  bool end_object() {
+    const auto first = open_.back().first;
+    open_.pop_back();
+    Json object(Json::value_t::object);
+    fill(static_cast<Members&>(object.get_ref<Json::object_t&>()), first);
+    return put(std::move(object));
+  }
+
+  bool start_array(std::size_t) {
+    const bool streamed = std::exchange(streamNext_, false) && open_.size() == 1;
+    open_.push_back({false, elements_.size(), streamed});
+    return true;
+  }
+  bool end_array() {
+    const auto [object, first, streamed] = open_.back();
+    open_.pop_back();
+    if (streamed) {
+      members_.pop_back();
+      return true;
+    }
+    Json array(Json::value_t::array);
+    auto& target = array.get_ref<Json::array_t&>();
+    target.reserve(elements_.size() - first);
+    for (auto i = first; i < elements_.size(); ++i) target.push_back(std::move(elements_[i]));
+    elements_.resize(first);
+    return put(std::move(array));
+  }
+
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+  Json take() { return std::move(root_); }
+
+ private:
+  struct Open {
+    bool object;
+    std::size_t first;
+    bool streamed = false;
+  };
+
+  bool put(Json value) {
+    streamNext_ = false;
+    if (open_.empty()) {
+      root_ = std::move(value);
+    } else if (open_.back().streamed) {
+      stream_->element(std::move(value));
+    } else if (open_.back().object) {
+      members_.back().second = std::move(value);
+    } else {
+      elements_.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  void fill(Members& target, std::size_t first) {
+    const auto count = members_.size() - first;
+    target.reserve(count);
+    if (count <= kScanLimit) {
+      for (auto i = first; i < members_.size(); ++i) addScanning(target, members_[i]);
+    } else {
+      addIndexed(target, first);
+    }
+    members_.resize(first);
+  }
+
+  static void addScanning(Members& target, std::pair<std::string, Json>& member) {
+    for (auto& [name, value] : target) {
+      if (name == member.first) {
+        value = std::move(member.second);
+        return;
+      }
+    }
+    target.emplace_back(std::move(member.first), std::move(member.second));
+  }
+
+  // Views into `target`'s names, which stay put: its room was reserved for every member.
+  void addIndexed(Members& target, std::size_t first) {
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(members_.size() - first);
+    for (auto i = first; i < members_.size(); ++i) {
+      auto& [name, value] = members_[i];
+      if (const auto known = places.find(name); known != places.end()) {
+        target[known->second].second = std::move(value);
+        continue;
+      }
+      target.emplace_back(std::move(name), std::move(value));
+      places.emplace(target.back().first, target.size() - 1);
+    }
+  }
+
+  ElementStream* stream_;
+  // The member just named asked for its elements; cleared by any value that is not an array.
+  bool streamNext_ = false;
+  std::vector<Open> open_;
+  std::vector<std::pair<std::string, Json>> members_;
+  std::vector<Json> elements_;
+  Json root_;
+};
+
+}  // namespace
+
+nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream) {
+  Builder builder(stream);
+  Json::sax_parse(text.data(), text.data() + text.size(), &builder);
+  return builder.take();
+}
+
+}  // namespace tikra

@@ -1,0 +1,36 @@
+// JSON text to nlohmann::ordered_json, the same value and the same errors as
+// ordered_json::parse (a nlohmann::json::parse_error for bad text, a repeated member keeping
+// its first place and its last value), built without its cost: the library's own builder grows
+// each object's member list in place, and since a member's name is const, every growth copies
+// the members parsed so far — for a document holding a large array, that array whole.
+// Here members and elements gather on one shared stack and move once into a container of the
+// exact size when their object or array closes.
+//
+// A reader of a large document may take the elements of a top-level array member as they are
+// parsed instead of finding them in the tree, so they never all exist as JSON at once.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tikra {
+
+class ElementStream {
+ public:
+  using Json = nlohmann::ordered_json;
+  using Member = std::pair<std::string, Json>;
+
+  virtual ~ElementStream() = default;
+  // Asked as each member of the top-level object begins, with the members before it. Returning
+  // true takes the member's elements through `element` when its value is an array; that member
+  // is then left out of the tree. A value of any other kind stays in the tree.
+  virtual bool wants(std::string_view name, std::span<const Member> before) = 0;
+  virtual void element(Json&& value) = 0;
+};
+
+nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream = nullptr);
+
+}  // namespace tikra
