@@ -93,6 +93,16 @@ std::optional<StateRow> Database::readState(std::string_view recordId) {
   return StateRow{statement.int64(0), statement.text(1), statement.int64(2)};
 }
 
+bool Database::readStateInPlace(
+    std::string_view recordId,
+    const std::function<void(std::int64_t revision, std::string_view data)>& use) {
+  Statement statement(connection_, "SELECT revision, data FROM state WHERE id = ?1");
+  statement.bind(1, recordId);
+  if (!statement.step()) return false;
+  use(statement.int64(0), statement.textView(1));
+  return true;
+}
+
 std::optional<std::int64_t> Database::stateRevision(std::string_view recordId) {
   Statement statement(connection_, "SELECT revision FROM state WHERE id = ?1");
   statement.bind(1, recordId);

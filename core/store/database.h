@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ class Database {
   std::int64_t dataVersion();
 
   std::optional<StateRow> readState(std::string_view recordId);
+  // The record's revision and text handed to `use` as they lie in the database's own buffer (a
+  // document may be tens of megabytes); false when there is no such record.
+  bool readStateInPlace(
+      std::string_view recordId,
+      const std::function<void(std::int64_t revision, std::string_view data)>& use);
   std::optional<std::int64_t> stateRevision(std::string_view recordId);
   void putState(std::string_view recordId, const StateRow& row);
   void deleteState(std::string_view recordId);

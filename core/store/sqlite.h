@@ -59,6 +59,8 @@ class Statement {
 
   std::int64_t int64(int column) const;
   std::string text(int column) const;
+  // The same text without a copy; valid until the statement steps again or ends.
+  std::string_view textView(int column) const;
   bool isNull(int column) const;
 
  private:

@@ -24,12 +24,15 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
     const auto registry = readRegistry(*database, nullptr, nowMs);
     const auto& active =
         workspace::selectActiveWorkspace(registry, database->readPref(kActiveWorkspaceKey));
-    auto row = database->readState(active.recordId);
-    if (!row) return;
-    auto parsed =
-        readStoredState(row->data, nullptr, StoredValuePlace::StateRecord, active.recordId);
-    row->data = std::string();
-    loaded_ = PreloadedState{model::normalizeState(std::move(parsed), nowMs).state, row->revision};
+    std::optional<model::ParsedDocument> parsed;
+    std::int64_t revision = 0;
+    const bool found = database->readStateInPlace(
+        active.recordId, [&](std::int64_t storedRevision, std::string_view data) {
+          revision = storedRevision;
+          parsed = readStoredState(data, nullptr, StoredValuePlace::StateRecord, active.recordId);
+        });
+    if (!found) return;
+    loaded_ = PreloadedState{model::normalizeState(std::move(*parsed), nowMs).state, revision};
     recordId_ = active.recordId;
     dataVersion_ = version;
     database_ = std::move(database);

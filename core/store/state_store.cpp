@@ -189,7 +189,7 @@ workspace::Registry StateStore::readRegistry() {
   return store::readRegistry(*database_, codec.get(), now());
 }
 
-model::State StateStore::decodeState(const std::string& text, StoredValuePlace place,
+model::State StateStore::decodeState(std::string_view text, StoredValuePlace place,
                                      std::string_view key) {
   std::shared_ptr<const EnvelopeCodec> codec;
   {
@@ -220,10 +220,13 @@ model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision
     revision = preloaded->revision;
     return std::move(preloaded->state);
   }
-  if (const auto row = database_->readState(recordId)) {
-    revision = row->revision;
-    return decodeState(row->data, StoredValuePlace::StateRecord, recordId);
-  }
+  std::optional<model::State> state;
+  const bool found = database_->readStateInPlace(
+      recordId, [&](std::int64_t storedRevision, std::string_view data) {
+        revision = storedRevision;
+        state = decodeState(data, StoredValuePlace::StateRecord, recordId);
+      });
+  if (found) return std::move(*state);
   revision = 1;
   return createActiveRecord(migrated);
 }

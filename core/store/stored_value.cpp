@@ -7,11 +7,11 @@ namespace {
 
 template <typename Parse>
 auto parse(Parse how, std::string_view text, StoredValuePlace place, std::string_view key,
-           const std::string& raw) {
+           std::string_view raw) {
   try {
     return how(text);
   } catch (const nlohmann::json::parse_error& e) {
-    throw StoredDataCorruptError(place, std::string(key), raw, e.what());
+    throw StoredDataCorruptError(place, std::string(key), std::string(raw), e.what());
   }
 }
 
@@ -29,7 +29,7 @@ nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCo
   return parse(parseValue, codec->open(value), place, key, text);
 }
 
-model::ParsedDocument readStoredState(const std::string& text, const EnvelopeCodec* codec,
+model::ParsedDocument readStoredState(std::string_view text, const EnvelopeCodec* codec,
                                       StoredValuePlace place, std::string_view key) {
   auto parsed = parse(model::parseDocument, text, place, key, text);
   if (!isValueEnvelope(parsed.value)) return parsed;

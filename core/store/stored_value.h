@@ -21,7 +21,7 @@ nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCo
                                        StoredValuePlace place, std::string_view key);
 
 // The same for a state document, read by model::parseDocument (its entries taken while parsing).
-model::ParsedDocument readStoredState(const std::string& text, const EnvelopeCodec* codec,
+model::ParsedDocument readStoredState(std::string_view text, const EnvelopeCodec* codec,
                                       StoredValuePlace place, std::string_view key);
 
 // The workspace registry: its meta record, or the default registry when there is none.
