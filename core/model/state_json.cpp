@@ -1,32 +1,20 @@
 #include "core/model/state_json.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-#include "core/util/js.h"
 #include "core/util/json_writer.h"
+#include "core/util/json_writer_buffer.h"
 
 namespace tikra::model {
 namespace {
 
 // Writes straight to text: the store serialises the whole document after every change, so this
-// path builds no intermediate tree. Small pieces gather in a local chunk that goes to `out` in
-// one append: tens of thousands of records make millions of pieces, and each append to the
-// string costs a call and a capacity check of its own.
+// path builds no intermediate tree.
 class TextSink {
  public:
-  explicit TextSink(std::string& out) : out_(out) {}
-  TextSink(const TextSink&) = delete;
-  TextSink& operator=(const TextSink&) = delete;
-  ~TextSink() { flush(); }
+  explicit TextSink(std::string& out) : buffer_(out) {}
 
   void beginObject() { open('{'); }
   void endObject() { close('}'); }
@@ -34,97 +22,55 @@ class TextSink {
   void endArray() { close(']'); }
   void key(std::string_view name) {
     separate();
-    quoted(name);
-    put(':');
+    buffer_.string(name);
+    buffer_.put(':');
     afterKey_ = true;
   }
   void string(std::string_view text) {
     separate();
-    quoted(text);
+    buffer_.string(text);
   }
   void integer(std::int64_t value) {
     separate();
-    room(24);
-    used_ = static_cast<std::size_t>(std::to_chars(chunk_ + used_, chunk_ + kChunk, value).ptr -
-                                     chunk_);
+    buffer_.integer(value);
   }
   void number(double value) {
     separate();
-    flush();
-    if (std::isfinite(value)) {
-      js::appendNumber(out_, value);
-    } else {
-      out_ += "null";
-    }
+    buffer_.number(value);
   }
   void boolean(bool value) {
     separate();
-    put(value ? std::string_view("true") : std::string_view("false"));
+    buffer_.put(value ? std::string_view("true") : std::string_view("false"));
   }
   void null() {
     separate();
-    put("null");
+    buffer_.put("null");
   }
   void json(const Json& value) {
     separate();
-    flush();
-    appendJson(out_, value);
+    buffer_.json(value);
   }
 
  private:
-  static constexpr std::size_t kChunk = 16384;
-
-  void flush() {
-    out_.append(chunk_, used_);
-    used_ = 0;
-  }
-  void room(std::size_t size) {
-    if (kChunk - used_ < size) flush();
-  }
-  void put(char c) {
-    room(1);
-    chunk_[used_++] = c;
-  }
-  void put(std::string_view text) {
-    room(text.size());
-    if (text.size() > kChunk) {
-      out_.append(text);
-      return;
-    }
-    std::memcpy(chunk_ + used_, text.data(), text.size());
-    used_ += text.size();
-  }
-  void quoted(std::string_view text) {
-    if (plainJsonPrefix(text) != text.size()) {
-      flush();
-      appendJsonString(out_, text);
-      return;
-    }
-    put('"');
-    put(text);
-    put('"');
-  }
   void separate() {
     if (afterKey_) {
       afterKey_ = false;
     } else if (!first_.empty()) {
-      if (!first_.back()) put(',');
+      if (!first_.back()) buffer_.put(',');
       first_.back() = false;
     }
   }
   void open(char bracket) {
     separate();
-    put(bracket);
+    buffer_.put(bracket);
     first_.push_back(true);
   }
   void close(char bracket) {
-    put(bracket);
+    buffer_.put(bracket);
     first_.pop_back();
   }
 
-  std::string& out_;
-  char chunk_[kChunk];
-  std::size_t used_ = 0;
+  JsonTextBuffer buffer_;
   std::vector<bool> first_;
   bool afterKey_ = false;
 };
@@ -573,8 +519,9 @@ void emit(Sink& sink, const State& state) {
   sink.endObject();
 }
 
-// A close upper guess of the text's size, so the buffer grows at most once: regrowing a buffer of
-// tens of megabytes costs more than writing it.
+// A guess of the text's size from typical record sizes, with a quarter to spare: room that is
+// never written costs no memory, while regrowing a buffer of tens of megabytes costs more than
+// writing it.
 std::size_t expectedSize(const State& state) {
   std::size_t size = 8192 + state.entries.size() * 360 + state.projects.size() * 400 +
                      state.activities.size() * 300 + state.customers.size() * 300 +
@@ -583,23 +530,7 @@ std::size_t expectedSize(const State& state) {
     const auto items = invoice.find("lineItems");
     size += 2048 + (items != invoice.end() && items->is_array() ? items->size() * 400 : 0);
   }
-  return size;
-}
-
-// A fresh buffer of tens of megabytes would otherwise be faulted in one 4 KB page at a time,
-// which costs about as much as writing the text; large pages cut the faults by a factor of 512.
-void adviseHugePages(std::string& out) {
-#ifdef __linux__
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(out.data() + out.size());
-  const auto end = reinterpret_cast<std::uintptr_t>(out.data() + out.capacity());
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = end & ~(kHugePage - 1);
-  // Only advice: where the kernel declines, the buffer works with small pages as before.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)out;
-#endif
+  return size + size / 4;
 }
 
 template <typename Value>
@@ -643,8 +574,7 @@ Json toJson(const ActiveTimer& timer) {
 }
 
 void appendState(std::string& out, const State& state) {
-  out.reserve(out.size() + expectedSize(state));
-  adviseHugePages(out);
+  reserveJsonText(out, expectedSize(state));
   TextSink sink(out);
   emit(sink, state);
 }

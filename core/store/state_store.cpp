@@ -432,19 +432,30 @@ bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
   }
 }
 
+// A document of tens of megabytes written into fresh memory costs a page fault every few
+// kilobytes, about as much as writing it; so the text goes into the writer's kept buffer, and an
+// unsealed one is handed to the row and taken back instead of copied.
 bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision) {
-  const auto data = encode(model::serializeState(state));
-  const auto recordId = recordIdOfActive();
+  std::shared_ptr<const EnvelopeCodec> codec;
   std::int64_t own = 0;
   {
     std::lock_guard lock(mutex_);
+    codec = codec_;
     own = revision_;
   }
+  writeText_.clear();
+  model::appendState(writeText_, state);
+  const auto recordId = recordIdOfActive();
+  StateRow row;
+  row.data = codec ? storedText(writeText_, codec.get()) : std::move(writeText_);
+  row.updatedAt = now();
   Transaction transaction(writerDatabase_->connection());
   const auto stored = writerDatabase_->stateRevision(recordId).value_or(0);
   revision = std::max(stored + 1, own + 1);
-  writerDatabase_->putState(recordId, {revision, data, now()});
+  row.revision = revision;
+  writerDatabase_->putState(recordId, row);
   transaction.commit();
+  if (!codec) writeText_ = std::move(row.data);
   std::lock_guard lock(mutex_);
   revision_ = std::max(revision_, revision);
   return true;

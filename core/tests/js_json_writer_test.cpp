@@ -43,6 +43,19 @@ TEST(JsonWriter, WritesInvalidUtf8AsReplacementCharacters) {
   }
 }
 
+// Escapes and multi-byte characters at every offset of the writer's chunk, and a string longer
+// than the chunk; for valid UTF-8 without numbers the library's own printing agrees with
+// JSON.stringify.
+TEST(JsonWriter, LongStringsMatchAcrossChunkBoundaries) {
+  std::string mixed;
+  for (int i = 0; i < 3000; ++i) mixed += i % 7 == 0 ? "\"ä\\\u0001😀\n" : "plain text ";
+  const Json value = Json::array({mixed, std::string(40000, 'a') + "\u001f", Json{{"k", mixed}}});
+  EXPECT_EQ(toJsonText(value), value.dump());
+  std::string out = "[";
+  appendJsonString(out, mixed);
+  EXPECT_EQ(out, "[" + Json(mixed).dump());
+}
+
 TEST(JsonWriter, NonFiniteNumbersBecomeNull) {
   Json value = Json::array(
       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()});

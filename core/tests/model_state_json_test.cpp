@@ -98,6 +98,38 @@ TEST(StateJson, OptionalMembersAppearOnlyWhenSet) {
             R"("exceptions":["2026-01-08"]})");
 }
 
+// Far more text than the size guess allows for: long notes with escapes and multi-byte
+// characters at every chunk boundary, one note longer than a chunk, and invoices and plugin data
+// written from their trees. Appending keeps what the buffer held.
+TEST(StateJson, TextLongerThanItsGuessedSizeIsWrittenWhole) {
+  State state = populatedState();
+  const Entry model = state.entries[0];
+  const std::string piece = "Besprechung \"Q3\" mit Zoë\t😀\n";
+  for (int i = 0; i < 40; ++i) {
+    Entry entry = model;
+    entry.id = "e" + std::to_string(i + 2);
+    for (int j = 0; j < 40 + i; ++j) entry.note += piece;
+    state.entries.push_back(entry);
+  }
+  state.entries.back().note.assign(70000, 'x');
+  state.invoices.push_back(
+      Json{{"id", "i2"}, {"lines", Json::array({2.5, state.entries[3].note})}});
+  state.plugins.data["x"]["big"] = state.entries[5].note;
+
+  std::string text = "kept:";
+  appendState(text, state);
+  ASSERT_EQ(text.substr(0, 5), "kept:");
+  const std::string body = text.substr(5);
+  // Whole-text comparisons without printing megabytes on failure.
+  EXPECT_TRUE(body == serializeState(state));
+  EXPECT_TRUE(body == toJsonText(toJson(state)));
+  const Json parsed = Json::parse(body);
+  EXPECT_TRUE(parsed["entries"][40]["note"] == state.entries[40].note);
+  EXPECT_TRUE(parsed["entries"][39]["note"] == state.entries[39].note);
+  EXPECT_TRUE(parsed["invoices"][1] == state.invoices[1]);
+  EXPECT_TRUE(parsed["plugins"]["data"] == state.plugins.data);
+}
+
 TEST(StateJson, CopiesAreIndependent) {
   const State original = populatedState();
   State copy = original;

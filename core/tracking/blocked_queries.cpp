@@ -55,9 +55,11 @@ bool anyOverlap(const std::vector<Interval>& a, const std::vector<Interval>& b) 
   return false;
 }
 
-bool areasOverlap(const model::BlockedArea& a, const model::BlockedArea& b) {
+// `aEnd` is lastEnd(a), which costs a time-zone conversion and is asked once per area compared.
+bool areasOverlap(const model::BlockedArea& a, Ms aEnd, const model::BlockedArea& b) {
   const Ms from = std::max(a.startTime, b.startTime);
-  const Ms to = std::min({lastEnd(a), lastEnd(b), from + kTwoYearsMs});
+  if (aEnd <= from) return false;
+  const Ms to = std::min({aEnd, lastEnd(b), from + kTwoYearsMs});
   if (to <= from) return false;
   return anyOverlap(intervalsOf(a, from, to), intervalsOf(b, from, to));
 }
@@ -130,37 +132,38 @@ bool touchesArea(const model::BlockedArea& area, Ms from, Ms to) {
 std::vector<model::Entry> entriesInArea(const model::BlockedArea& area,
                                         const std::vector<model::Entry>& entries) {
   const Ms areaEnd = lastEnd(area);
-  const auto mayTouch = [&](const model::Entry& entry) {
-    return entry.durationMs > 0 && entry.startTime + entry.durationMs > area.startTime &&
-           entry.startTime < areaEnd;
-  };
+  // The one walk over all entries keeps those that may touch the area; the closer looks below
+  // only visit them. Entries are large records, so each walk over all of them is bound by memory.
+  std::vector<const model::Entry*> candidates;
   Ms from = kUnbounded;
   Ms to = std::numeric_limits<Ms>::min();
-  for (const auto& entry : entries) {
-    if (!mayTouch(entry)) continue;
+  for (const model::Entry& entry : entries) {
+    if (entry.durationMs <= 0 || entry.startTime + entry.durationMs <= area.startTime ||
+        entry.startTime >= areaEnd) {
+      continue;
+    }
+    candidates.push_back(&entry);
     from = std::min(from, entry.startTime);
     to = std::max(to, entry.startTime + entry.durationMs);
   }
   std::vector<model::Entry> found;
   if (from >= to) return found;
   if (to - from > kIndexSpanMs) {
-    for (const auto& entry : entries) {
-      if (mayTouch(entry) &&
-          touchesArea(area, entry.startTime, entry.startTime + entry.durationMs)) {
-        found.push_back(entry);
+    for (const model::Entry* entry : candidates) {
+      if (touchesArea(area, entry->startTime, entry->startTime + entry->durationMs)) {
+        found.push_back(*entry);
       }
     }
     return found;
   }
   // Occurrences of one area end in the order they start, so each entry is one binary search.
   const auto occurrences = intervalsOf(area, from, to);
-  for (const auto& entry : entries) {
-    if (!mayTouch(entry)) continue;
-    const Ms end = entry.startTime + entry.durationMs;
+  for (const model::Entry* entry : candidates) {
+    const Ms end = entry->startTime + entry->durationMs;
     const auto next =
         std::partition_point(occurrences.begin(), occurrences.end(),
-                             [&](const Interval& o) { return o.second <= entry.startTime; });
-    if (next != occurrences.end() && next->first < end) found.push_back(entry);
+                             [&](const Interval& o) { return o.second <= entry->startTime; });
+    if (next != occurrences.end() && next->first < end) found.push_back(*entry);
   }
   return found;
 }
@@ -168,8 +171,9 @@ std::vector<model::Entry> entriesInArea(const model::BlockedArea& area,
 std::vector<model::BlockedArea> areasOverlappingArea(const model::BlockedArea& area,
                                                      const std::vector<model::BlockedArea>& areas) {
   std::vector<model::BlockedArea> found;
+  const Ms areaEnd = lastEnd(area);
   for (const auto& other : areas) {
-    if (other.id != area.id && areasOverlap(area, other)) found.push_back(other);
+    if (other.id != area.id && areasOverlap(area, areaEnd, other)) found.push_back(other);
   }
   return found;
 }

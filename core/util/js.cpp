@@ -1,9 +1,11 @@
 #include "core/util/js.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -259,61 +261,72 @@ double round(double value) {
   return result == 0 && value < 0 ? -0.0 : result;
 }
 
-void appendNumber(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-Infinity" : "Infinity";
-    return;
-  }
-  if (value == 0) {
-    out.push_back('0');
-    return;
-  }
+char* writeNumber(char* out, double value) {
+  const auto copy = [&](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  };
+  if (std::isnan(value)) return copy("NaN");
+  if (std::isinf(value)) return copy(value < 0 ? "-Infinity" : "Infinity");
+  if (value == 0) return copy("0");
   if (value < 0) {
-    out.push_back('-');
+    *out++ = '-';
     value = -value;
   }
+  // Below 2^53 a whole number is its own shortest form; printing it as an integer skips the
+  // digit search, and most stored numbers (times, amounts in whole units) are such numbers.
+  if (value < 9007199254740992.0 && value == std::floor(value)) {
+    return std::to_chars(out, out + kMaxNumberLength, static_cast<std::int64_t>(value)).ptr;
+  }
   // Shortest round-trip digits in scientific form "d.ddde±x", re-laid-out by JavaScript's rules.
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::scientific);
-  const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  const auto e = sci.find('e');
-  std::string digits;
-  digits.reserve(17);
-  for (char c : sci.substr(0, e)) {
-    if (c != '.') digits.push_back(c);
+  char sci[32];
+  const char* sciEnd =
+      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+  char digits[20];
+  int k = 0;
+  for (const char* c = sci; c != e; ++c) {
+    if (*c != '.') digits[k++] = *c;
   }
   int exponent = 0;
-  const auto expText = sci.substr(e + 1);
-  std::from_chars(expText.data() + (expText[0] == '+' ? 1 : 0), expText.data() + expText.size(),
-                  exponent);
-  const int k = static_cast<int>(digits.size());
+  for (const char* c = e + 2; c != sciEnd; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  const auto put = [&](const char* from, int count) {
+    std::memcpy(out, from, static_cast<std::size_t>(count));
+    out += count;
+  };
+  const auto zeros = [&](int count) {
+    std::memset(out, '0', static_cast<std::size_t>(count));
+    out += count;
+  };
   const int n = exponent + 1;
   if (k <= n && n <= 21) {
-    out += digits;
-    out.append(static_cast<std::size_t>(n - k), '0');
+    put(digits, k);
+    zeros(n - k);
   } else if (0 < n && n <= 21) {
-    out.append(digits, 0, static_cast<std::size_t>(n));
-    out.push_back('.');
-    out.append(digits, static_cast<std::size_t>(n));
+    put(digits, n);
+    *out++ = '.';
+    put(digits + n, k - n);
   } else if (-6 < n && n <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-n), '0');
-    out += digits;
+    put("0.", 2);
+    zeros(-n);
+    put(digits, k);
   } else {
-    out.push_back(digits[0]);
+    *out++ = digits[0];
     if (k > 1) {
-      out.push_back('.');
-      out.append(digits, 1);
+      *out++ = '.';
+      put(digits + 1, k - 1);
     }
-    out.push_back('e');
-    out.push_back(n - 1 < 0 ? '-' : '+');
-    out += std::to_string(std::abs(n - 1));
+    *out++ = 'e';
+    *out++ = n - 1 < 0 ? '-' : '+';
+    out = std::to_chars(out, out + 4, std::abs(n - 1)).ptr;
   }
+  return out;
+}
+
+void appendNumber(std::string& out, double value) {
+  char buffer[kMaxNumberLength];
+  out.append(buffer, writeNumber(buffer, value));
 }
 
 std::string numberToString(double value) {

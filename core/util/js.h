@@ -34,6 +34,10 @@ double round(double value);
 // round-trip digits, 1e+21 and 1e-7 in exponent form, integers without a fraction.
 std::string numberToString(double value);
 void appendNumber(std::string& out, double value);
+// The same text written to `out`, which must have room for kMaxNumberLength characters;
+// answers the end of what was written.
+inline constexpr std::size_t kMaxNumberLength = 25;
+char* writeNumber(char* out, double value);
 
 // `value.toFixed(digits)` for digits 0–100: rounds the exact binary value half up.
 std::string toFixed(double value, int digits);
