@@ -271,7 +271,7 @@ test("a list longer than a screen arrives whole, newest first, and its oldest en
     (count) => document.querySelectorAll("[data-entry-id]").length === count,
     count,
   );
-  const notes = await rows().locator(".note").allInnerTexts();
+  const notes = await rows().locator(".note").allTextContents();
   assert.deepEqual(
     notes,
     Array.from({ length: count }, (_, i) => `Entry ${count - 1 - i}`),
