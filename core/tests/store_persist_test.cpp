@@ -109,6 +109,41 @@ TEST(StorePersist, AWriteWaitingWhenABatchOpensStoresTheDocumentAsTheBatchFoundI
   EXPECT_EQ(stored(), "done");
 }
 
+// Keeps the plain text visible inside its envelope.
+class WrappingCodec : public EnvelopeCodec {
+ public:
+  nlohmann::ordered_json seal(std::string_view plain) const override {
+    return {{"v", 1}, {"ct", plain}};
+  }
+  std::string open(const nlohmann::ordered_json& envelope) const override {
+    return envelope["ct"].get<std::string>();
+  }
+};
+
+// The writer reuses its text from one write to the next: a shorter document after a long one,
+// and plain writes around a sealed one, must each store exactly their own text.
+TEST(StorePersist, EachWriteStoresExactlyItsOwnText) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  StateStore store(site);
+  store.initializeStorage();
+  const model::State longer = stateNamed(std::string(200000, 'L'));
+  const model::State shorter = stateNamed("short");
+  const auto codec = std::make_shared<WrappingCodec>();
+  const auto storedText = [&] { return testing::storedRow(folder.path())->data; };
+
+  ASSERT_TRUE(store.persistState(longer).get());
+  EXPECT_TRUE(storedText() == model::serializeState(longer));
+  ASSERT_TRUE(store.persistState(shorter).get());
+  EXPECT_EQ(storedText(), model::serializeState(shorter));
+  store.setDataKey(codec);
+  ASSERT_TRUE(store.persistState(longer).get());
+  EXPECT_TRUE(storedText() == codec->seal(model::serializeState(longer)).dump());
+  store.setDataKey(nullptr);
+  ASSERT_TRUE(store.persistState(shorter).get());
+  EXPECT_EQ(storedText(), model::serializeState(shorter));
+}
+
 TEST(StorePersist, AWriteGoesAboveTheStoredRevisionEvenWhenItsOwnIsLower) {
   TempFolder folder;
   StorageSite site(folder.path());
