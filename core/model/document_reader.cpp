@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/model/normalize_parts.h"
-#include "core/util/ordered_parse.h"
 
 namespace tikra::model {
 namespace {
@@ -87,6 +86,14 @@ ParsedDocument parseDocument(std::string_view text) {
   EntryTaker taker;
   Json value = parseOrdered(text, &taker);
   if (auto entries = taker.take()) return {std::move(value), std::move(entries)};
+  return {parseOrdered(text), std::nullopt};
+}
+
+ParsedDocument parseDocument(TextSource& text) {
+  EntryTaker taker;
+  Json value = parseOrdered(text, &taker);
+  if (auto entries = taker.take()) return {std::move(value), std::move(entries)};
+  text.rewind();
   return {parseOrdered(text), std::nullopt};
 }
 

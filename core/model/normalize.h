@@ -18,6 +18,7 @@
 #include "core/model/invoice_number.h"
 #include "core/model/logo.h"
 #include "core/model/state.h"
+#include "core/util/ordered_parse.h"
 
 namespace tikra::model {
 
@@ -72,8 +73,9 @@ struct ParsedDocument {
   Json value;
   std::optional<TakenEntries> entries;
 };
-// Throws nlohmann::json::parse_error for text that is not JSON.
+// Throw nlohmann::json::parse_error for text that is not JSON.
 ParsedDocument parseDocument(std::string_view text);
+ParsedDocument parseDocument(TextSource& text);
 NormalizeResult normalizeState(ParsedDocument&& parsed, std::int64_t nowMs,
                                const DefaultNames& names = DefaultNames{});
 

@@ -49,6 +49,21 @@ std::int64_t userVersion(Connection& connection) {
   return statement.int64(0);
 }
 
+class BlobText final : public TextSource {
+ public:
+  explicit BlobText(BlobReader& blob) : blob_(blob) {}
+  std::size_t read(std::span<char> buffer) override {
+    const auto count = blob_.read(offset_, buffer);
+    offset_ += count;
+    return count;
+  }
+  void rewind() override { offset_ = 0; }
+
+ private:
+  BlobReader& blob_;
+  std::size_t offset_ = 0;
+};
+
 }  // namespace
 
 Database::Database(const std::filesystem::path& file) try : connection_(file, kBusyTimeoutMs) {
@@ -93,13 +108,22 @@ std::optional<StateRow> Database::readState(std::string_view recordId) {
   return StateRow{statement.int64(0), statement.text(1), statement.int64(2)};
 }
 
-bool Database::readStateInPlace(
+bool Database::readStateBlocks(
     std::string_view recordId,
-    const std::function<void(std::int64_t revision, std::string_view data)>& use) {
-  Statement statement(connection_, "SELECT revision, data FROM state WHERE id = ?1");
-  statement.bind(1, recordId);
-  if (!statement.step()) return false;
-  use(statement.int64(0), statement.textView(1));
+    const std::function<void(std::int64_t revision, TextSource& text)>& use) {
+  ReadTransaction transaction(connection_);
+  std::int64_t rowid = 0;
+  std::int64_t revision = 0;
+  {
+    Statement statement(connection_, "SELECT rowid, revision FROM state WHERE id = ?1");
+    statement.bind(1, recordId);
+    if (!statement.step()) return false;
+    rowid = statement.int64(0);
+    revision = statement.int64(1);
+  }
+  BlobReader blob(connection_, "state", "data", rowid);
+  BlobText text(blob);
+  use(revision, text);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/store/sqlite.h"
+#include "core/util/ordered_parse.h"
 
 namespace tikra::store {
 
@@ -61,11 +62,10 @@ class Database {
   std::int64_t dataVersion();
 
   std::optional<StateRow> readState(std::string_view recordId);
-  // The record's revision and text handed to `use` as they lie in the database's own buffer (a
-  // document may be tens of megabytes); false when there is no such record.
-  bool readStateInPlace(
-      std::string_view recordId,
-      const std::function<void(std::int64_t revision, std::string_view data)>& use);
+  // The record's revision and its text as a source read a block at a time (a document may be
+  // tens of megabytes), inside one read transaction; false when there is no such record.
+  bool readStateBlocks(std::string_view recordId,
+                       const std::function<void(std::int64_t revision, TextSource& text)>& use);
   std::optional<std::int64_t> stateRevision(std::string_view recordId);
   void putState(std::string_view recordId, const StateRow& row);
   void deleteState(std::string_view recordId);

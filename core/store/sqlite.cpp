@@ -1,5 +1,7 @@
 #include "core/store/sqlite.h"
 
+#include <algorithm>
+
 namespace tikra::store {
 namespace {
 
@@ -84,14 +86,45 @@ std::string Statement::text(int column) const {
   return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
 }
 
-std::string_view Statement::textView(int column) const {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  const int size = sqlite3_column_bytes(stmt_, column);
-  return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
-}
-
 bool Statement::isNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+BlobReader::BlobReader(Connection& connection, const char* table, const char* column,
+                       std::int64_t rowid)
+    : db_(connection.handle()) {
+  const int result = sqlite3_blob_open(db_, "main", table, column, rowid, 0, &blob_);
+  if (result != SQLITE_OK) {
+    sqlite3_blob_close(blob_);
+    blob_ = nullptr;
+    fail(db_, result, "Value could not be opened");
+  }
+  size_ = static_cast<std::size_t>(sqlite3_blob_bytes(blob_));
+}
+
+BlobReader::~BlobReader() {
+  sqlite3_blob_close(blob_);
+}
+
+std::size_t BlobReader::read(std::size_t offset, std::span<char> buffer) {
+  if (offset >= size_) return 0;
+  const auto count = std::min(buffer.size(), size_ - offset);
+  const int result =
+      sqlite3_blob_read(blob_, buffer.data(), static_cast<int>(count), static_cast<int>(offset));
+  if (result != SQLITE_OK) fail(db_, result, "Value could not be read");
+  return count;
+}
+
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
+  connection_.exec("BEGIN");
+}
+
+ReadTransaction::~ReadTransaction() {
+  try {
+    connection_.exec("COMMIT");
+  } catch (const SqliteError&) {
+    // Nothing was written; a read transaction that cannot end cleanly ends with the connection.
+  }
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {

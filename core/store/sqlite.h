@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,8 +60,6 @@ class Statement {
 
   std::int64_t int64(int column) const;
   std::string text(int column) const;
-  // The same text without a copy; valid until the statement steps again or ends.
-  std::string_view textView(int column) const;
   bool isNull(int column) const;
 
  private:
@@ -68,6 +67,37 @@ class Statement {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A TEXT or BLOB value read a block at a time, so a value of tens of megabytes is never held
+// whole. Read-only; open it inside a ReadTransaction so the row cannot change underneath.
+class BlobReader {
+ public:
+  BlobReader(Connection& connection, const char* table, const char* column, std::int64_t rowid);
+  ~BlobReader();
+  BlobReader(const BlobReader&) = delete;
+  BlobReader& operator=(const BlobReader&) = delete;
+
+  std::size_t size() const { return size_; }
+  // Copies up to `buffer.size()` bytes from `offset`; returns how many (0 past the end).
+  std::size_t read(std::size_t offset, std::span<char> buffer);
+
+ private:
+  sqlite3* db_;
+  sqlite3_blob* blob_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// BEGIN: the reads inside see one snapshot of the file. Ends (COMMIT) when destroyed.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection& connection_;
 };
 
 // BEGIN IMMEDIATE takes the write lock up front: a read-modify-write never has to upgrade a read

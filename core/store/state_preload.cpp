@@ -26,10 +26,10 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
         workspace::selectActiveWorkspace(registry, database->readPref(kActiveWorkspaceKey));
     std::optional<model::ParsedDocument> parsed;
     std::int64_t revision = 0;
-    const bool found = database->readStateInPlace(
-        active.recordId, [&](std::int64_t storedRevision, std::string_view data) {
+    const bool found = database->readStateBlocks(
+        active.recordId, [&](std::int64_t storedRevision, TextSource& text) {
           revision = storedRevision;
-          parsed = readStoredState(data, nullptr, StoredValuePlace::StateRecord, active.recordId);
+          parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, active.recordId);
         });
     if (!found) return;
     loaded_ = PreloadedState{model::normalizeState(std::move(*parsed), nowMs).state, revision};

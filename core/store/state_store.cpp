@@ -199,6 +199,16 @@ model::State StateStore::decodeState(std::string_view text, StoredValuePlace pla
   return model::normalizeState(readStoredState(text, codec.get(), place, key), now()).state;
 }
 
+model::State StateStore::decodeState(TextSource& text, StoredValuePlace place,
+                                     std::string_view key) {
+  std::shared_ptr<const EnvelopeCodec> codec;
+  {
+    std::lock_guard lock(mutex_);
+    codec = codec_;
+  }
+  return model::normalizeState(readStoredState(text, codec.get(), place, key), now()).state;
+}
+
 std::string StateStore::encode(const std::string& plainJson) const {
   std::shared_ptr<const EnvelopeCodec> codec;
   {
@@ -221,10 +231,10 @@ model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision
     return std::move(preloaded->state);
   }
   std::optional<model::State> state;
-  const bool found = database_->readStateInPlace(
-      recordId, [&](std::int64_t storedRevision, std::string_view data) {
+  const bool found =
+      database_->readStateBlocks(recordId, [&](std::int64_t storedRevision, TextSource& text) {
         revision = storedRevision;
-        state = decodeState(data, StoredValuePlace::StateRecord, recordId);
+        state = decodeState(text, StoredValuePlace::StateRecord, recordId);
       });
   if (found) return std::move(*state);
   revision = 1;

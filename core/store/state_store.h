@@ -195,6 +195,7 @@ class StateStore {
   std::string limitedFileKey(std::string_view pluginId, std::string_view name) const;
   std::string recordIdOfActive() const;
   model::State decodeState(std::string_view text, StoredValuePlace place, std::string_view key);
+  model::State decodeState(TextSource& text, StoredValuePlace place, std::string_view key);
   std::string encode(const std::string& plainJson) const;
   // Runs `fn` on the store's connection, or on a short-lived one before initialisation.
   void withDatabase(const std::function<void(Database&)>& fn);

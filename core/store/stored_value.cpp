@@ -19,6 +19,10 @@ nlohmann::ordered_json parseValue(std::string_view text) {
   return parseOrdered(text);
 }
 
+model::ParsedDocument parseStateText(std::string_view text) {
+  return model::parseDocument(text);
+}
+
 }  // namespace
 
 nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCodec* codec,
@@ -31,10 +35,28 @@ nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCo
 
 model::ParsedDocument readStoredState(std::string_view text, const EnvelopeCodec* codec,
                                       StoredValuePlace place, std::string_view key) {
-  auto parsed = parse(model::parseDocument, text, place, key, text);
+  auto parsed = parse(parseStateText, text, place, key, text);
   if (!isValueEnvelope(parsed.value)) return parsed;
   if (!codec) throw StorageLockedError();
-  return parse(model::parseDocument, codec->open(parsed.value), place, key, text);
+  return parse(parseStateText, codec->open(parsed.value), place, key, text);
+}
+
+model::ParsedDocument readStoredState(TextSource& text, const EnvelopeCodec* codec,
+                                      StoredValuePlace place, std::string_view key) {
+  model::ParsedDocument parsed;
+  try {
+    parsed = model::parseDocument(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw StoredDataCorruptError(place, std::string(key), wholeText(text), e.what());
+  }
+  if (!isValueEnvelope(parsed.value)) return parsed;
+  if (!codec) throw StorageLockedError();
+  const auto plain = codec->open(parsed.value);
+  try {
+    return model::parseDocument(plain);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw StoredDataCorruptError(place, std::string(key), wholeText(text), e.what());
+  }
 }
 
 workspace::Registry readRegistry(Database& database, const EnvelopeCodec* codec,

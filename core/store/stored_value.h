@@ -23,6 +23,8 @@ nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCo
 // The same for a state document, read by model::parseDocument (its entries taken while parsing).
 model::ParsedDocument readStoredState(std::string_view text, const EnvelopeCodec* codec,
                                       StoredValuePlace place, std::string_view key);
+model::ParsedDocument readStoredState(TextSource& text, const EnvelopeCodec* codec,
+                                      StoredValuePlace place, std::string_view key);
 
 // The workspace registry: its meta record, or the default registry when there is none.
 inline constexpr std::string_view kRegistryId = "workspaces";

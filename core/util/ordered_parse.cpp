@@ -1,6 +1,7 @@
 #include "core/util/ordered_parse.h"
 
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -143,11 +144,77 @@ class Builder {
   Json root_;
 };
 
+// The blocks of a TextSource seen as one run of characters, for the library's iterator input.
+class Blocks {
+ public:
+  explicit Blocks(TextSource& source) : source_(source) { refill(); }
+
+  bool atEnd() const { return at_ == size_; }
+  const char& current() const { return buffer_[at_]; }
+  void advance() {
+    if (++at_ == size_) refill();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+
+  void refill() {
+    size_ = source_.read(buffer_);
+    at_ = 0;
+  }
+
+  TextSource& source_;
+  std::vector<char> buffer_ = std::vector<char>(kBlock);
+  std::size_t size_ = 0;
+  std::size_t at_ = 0;
+};
+
+// An input iterator over Blocks; every copy walks the same blocks. Only comparisons with the
+// end (a default-constructed iterator) mean anything, which is all the library asks.
+class BlockIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  BlockIterator() = default;
+  explicit BlockIterator(Blocks* blocks) : blocks_(blocks) {}
+
+  reference operator*() const { return blocks_->current(); }
+  BlockIterator& operator++() {
+    blocks_->advance();
+    return *this;
+  }
+  bool operator==(const BlockIterator& other) const { return ended() == other.ended(); }
+
+ private:
+  bool ended() const { return blocks_ == nullptr || blocks_->atEnd(); }
+
+  Blocks* blocks_ = nullptr;
+};
+
 }  // namespace
 
 nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream) {
   Builder builder(stream);
   Json::sax_parse(text.data(), text.data() + text.size(), &builder);
+  return builder.take();
+}
+
+std::string wholeText(TextSource& text) {
+  text.rewind();
+  std::string whole;
+  std::vector<char> block(256 * 1024);
+  while (const auto count = text.read(block)) whole.append(block.data(), count);
+  return whole;
+}
+
+nlohmann::ordered_json parseOrdered(TextSource& text, ElementStream* stream) {
+  Builder builder(stream);
+  Blocks blocks(text);
+  Json::sax_parse(BlockIterator(&blocks), BlockIterator(), &builder);
   return builder.take();
 }
 

@@ -6,10 +6,13 @@
 // Here members and elements gather on one shared stack and move once into a container of the
 // exact size when their object or array closes.
 //
+// Text may also come a block at a time from a TextSource.
+//
 // A reader of a large document may take the elements of a top-level array member as they are
 // parsed instead of finding them in the tree, so they never all exist as JSON at once.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -31,6 +34,21 @@ class ElementStream {
   virtual void element(Json&& value) = 0;
 };
 
+// Text read a block at a time (a document of tens of megabytes read from the database), so it
+// never has to be held whole.
+class TextSource {
+ public:
+  virtual ~TextSource() = default;
+  // Fills `buffer` with the next bytes; returns how many, 0 at the end.
+  virtual std::size_t read(std::span<char> buffer) = 0;
+  // Starts again from the first byte.
+  virtual void rewind() = 0;
+};
+
+// All of `text`, from its first byte (for a report that must show a damaged value).
+std::string wholeText(TextSource& text);
+
 nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream = nullptr);
+nlohmann::ordered_json parseOrdered(TextSource& text, ElementStream* stream = nullptr);
 
 }  // namespace tikra
