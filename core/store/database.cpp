@@ -139,7 +139,8 @@ void Database::putState(std::string_view recordId, const StateRow& row) {
                       "INSERT INTO state (id, revision, data, updated_at) VALUES (?1, ?2, ?3, ?4) "
                       "ON CONFLICT (id) DO UPDATE SET revision = excluded.revision, "
                       "data = excluded.data, updated_at = excluded.updated_at");
-  statement.bind(1, recordId).bind(2, row.revision).bind(3, row.data).bind(4, row.updatedAt);
+  // The document may be tens of megabytes; `row` outlives the statement.
+  statement.bind(1, recordId).bind(2, row.revision).bindInPlace(3, row.data).bind(4, row.updatedAt);
   statement.run();
 }
 

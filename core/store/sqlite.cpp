@@ -64,6 +64,12 @@ Statement& Statement::bind(int index, std::string_view text) {
   return *this;
 }
 
+Statement& Statement::bindInPlace(int index, std::string_view text) {
+  const char* data = text.data() ? text.data() : "";
+  check(sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8));
+  return *this;
+}
+
 Statement& Statement::bindNull(int index) {
   check(sqlite3_bind_null(stmt_, index));
   return *this;

@@ -52,6 +52,8 @@ class Statement {
   // Parameters are numbered from 1, as in SQLite.
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, std::string_view text);
+  // The same without a copy: `text` must stay as it is until the statement has run.
+  Statement& bindInPlace(int index, std::string_view text);
   Statement& bindNull(int index);
 
   // Advances to the next row; false when done. Statements without rows run on the first call.

@@ -442,9 +442,8 @@ bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
   }
 }
 
-// A document of tens of megabytes written into fresh memory costs a page fault every few
-// kilobytes, about as much as writing it; so the text goes into the writer's kept buffer, and an
-// unsealed one is handed to the row and taken back instead of copied.
+// The text of a large document is tens of megabytes: it is made once and handed to the database
+// without further copies, and let go after the write.
 bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision) {
   std::shared_ptr<const EnvelopeCodec> codec;
   std::int64_t own = 0;
@@ -453,11 +452,10 @@ bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision
     codec = codec_;
     own = revision_;
   }
-  writeText_.clear();
-  model::appendState(writeText_, state);
   const auto recordId = recordIdOfActive();
   StateRow row;
-  row.data = codec ? storedText(writeText_, codec.get()) : std::move(writeText_);
+  row.data = model::serializeState(state);
+  if (codec) row.data = storedText(row.data, codec.get());
   row.updatedAt = now();
   Transaction transaction(writerDatabase_->connection());
   const auto stored = writerDatabase_->stateRevision(recordId).value_or(0);
@@ -465,7 +463,6 @@ bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision
   row.revision = revision;
   writerDatabase_->putState(recordId, row);
   transaction.commit();
-  if (!codec) writeText_ = std::move(row.data);
   std::lock_guard lock(mutex_);
   revision_ = std::max(revision_, revision);
   return true;

@@ -223,9 +223,6 @@ class StateStore {
   bool inFlight_ = false;
   std::uint64_t persistSequence_ = 0;
   bool stopping_ = false;
-  // Only the writer thread touches it: the text of the last write, kept so that the next one
-  // writes into memory that is already mapped.
-  std::string writeText_;
 
   // Watcher: woken by announcements, by the writer going idle, or by the poll interval.
   std::condition_variable watcherWake_;
