@@ -1,6 +1,7 @@
-// Cold start in serve mode on a seeded data folder: from launching the host until the page in
-// headless Chromium reports readiness (`app-ready` on <html>), and the host's peak memory
-// (VmHWM) once the main view has loaded its overview. The browser is started beforehand and
+// Cold start in serve mode on a seeded data folder: from launching the host until the main view
+// in headless Chromium shows the workspace — its overview loaded (`data-summary` on the frame)
+// and the first rows of the selected project's entries on screen — and the host's peak memory
+// (VmHWM) at that moment. The browser is started beforehand and
 // each run gets a fresh browser context, so only the host's start and the page's load count.
 // One start before the measured ones is not counted: it finds the generated workspace as it was
 // made, with a timer running since long before today, which the program stops at the first
@@ -35,12 +36,12 @@ async function measure(browser, dataDir) {
   const host = await startServe({ dataDir });
   try {
     await page.goto(host.url);
-    await waitForReady(page, READY_TIMEOUT_MS);
-    const startMs = performance.now() - started;
     // Readiness is also reported for a start-up error screen; only the main view counts.
-    await page.waitForSelector(".frame[data-summary]", {
+    await waitForReady(page, READY_TIMEOUT_MS);
+    await page.waitForSelector(".frame[data-summary] [data-entry-id]", {
       timeout: READY_TIMEOUT_MS,
     });
+    const startMs = performance.now() - started;
     return { startMs, peakKb: peakMemoryKb(host.pid) };
   } finally {
     await context.close();
