@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/tests/helpers/small_blocks.h"
 #include "core/util/ordered_parse.h"
 
 namespace tikra {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Hands the text over a few bytes at a time, so values and tokens straddle the blocks.
-class SmallBlocks final : public TextSource {
- public:
-  explicit SmallBlocks(std::string text) : text_(std::move(text)) {}
-  std::size_t read(std::span<char> buffer) override {
-    const auto count = text_.copy(buffer.data(), std::min<std::size_t>(buffer.size(), 3), at_);
-    at_ += count;
-    return count;
-  }
-  void rewind() override { at_ = 0; }
-
- private:
-  std::string text_;
-  std::size_t at_ = 0;
-};
 
 // The library's own parser is the reference: same value, same member order, same text.
 TEST(ParseOrdered, GivesWhatTheLibraryParserGives) {
@@ -46,7 +30,7 @@ TEST(ParseOrdered, GivesWhatTheLibraryParserGives) {
     const Json parsed = parseOrdered(text);
     EXPECT_EQ(parsed, expected) << text;
     EXPECT_EQ(parsed.dump(), expected.dump()) << text;
-    SmallBlocks blocks(text);
+    testing::SmallBlocks blocks(text, 3);
     EXPECT_EQ(parseOrdered(blocks).dump(), expected.dump()) << text;
     EXPECT_EQ(wholeText(blocks), text);
   }
@@ -69,7 +53,7 @@ TEST(ParseOrdered, RefusesWhatTheLibraryRefuses) {
     } catch (const nlohmann::json::exception& e) {
       EXPECT_EQ(std::string(e.what()), expected);
     }
-    SmallBlocks blocks(text);
+    testing::SmallBlocks blocks(text, 3);
     EXPECT_THROW(parseOrdered(blocks), nlohmann::json::exception) << text;
   }
 }

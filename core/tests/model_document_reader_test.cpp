@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,27 +7,12 @@
 
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/tests/helpers/small_blocks.h"
 
 namespace tikra::model {
 namespace {
 
 constexpr std::int64_t kNow = 1767225600000;
-
-// Hands the text over a few bytes at a time, as the database does a block at a time.
-class SmallBlocks final : public TextSource {
- public:
-  explicit SmallBlocks(std::string text) : text_(std::move(text)) {}
-  std::size_t read(std::span<char> buffer) override {
-    const auto count = text_.copy(buffer.data(), std::min<std::size_t>(buffer.size(), 5), at_);
-    at_ += count;
-    return count;
-  }
-  void rewind() override { at_ = 0; }
-
- private:
-  std::string text_;
-  std::size_t at_ = 0;
-};
 
 std::string messyDocument() {
   const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / "messy_document.json";
@@ -73,7 +57,7 @@ TEST(ParseDocument, NormalisesLikeTheWholeValue) {
     const auto read = normalizeState(parseDocument(text), kNow);
     EXPECT_EQ(serializeState(read.state), serializeState(expected.state)) << text;
     EXPECT_EQ(read.dropped, expected.dropped) << text;
-    SmallBlocks blocks(text);
+    testing::SmallBlocks blocks(text, 5);
     const auto readInBlocks = normalizeState(parseDocument(blocks), kNow);
     EXPECT_EQ(serializeState(readInBlocks.state), serializeState(expected.state)) << text;
     EXPECT_EQ(readInBlocks.dropped, expected.dropped) << text;
