@@ -53,31 +53,31 @@ void normalizeMoved(benchmark::State& state) {
   });
 }
 
-void normalizeInPlace(benchmark::State& state) {
-  const Workload& w = workload();
+// Times `normalize`; the previous result is let go outside the timing.
+template <typename Normalize>
+void timeNormalizing(benchmark::State& state, Normalize normalize) {
   guarded(state, [&] {
     std::optional<model::NormalizeResult> result;
     for (auto _ : state) {
       state.PauseTiming();
       result.reset();
       state.ResumeTiming();
-      result = model::normalizeState(w.document, w.now);
+      result = normalize();
     }
   });
 }
 
-// What opening a workspace does with the stored text: parse it, then normalise the parsed value.
+void normalizeInPlace(benchmark::State& state) {
+  const Workload& w = workload();
+  timeNormalizing(state, [&] { return model::normalizeState(w.document, w.now); });
+}
+
+// What opening a workspace does with the stored text: parse it (entries are normalised as they
+// are parsed), then normalise the rest.
 void parseAndNormalize(benchmark::State& state) {
   const Workload& w = workload();
-  guarded(state, [&] {
-    std::optional<model::NormalizeResult> result;
-    for (auto _ : state) {
-      state.PauseTiming();
-      result.reset();
-      state.ResumeTiming();
-      result = model::normalizeState(model::parseDocument(w.text), w.now);
-    }
-  });
+  timeNormalizing(state,
+                  [&] { return model::normalizeState(model::parseDocument(w.text), w.now); });
 }
 
 void serialize(benchmark::State& state) {

@@ -533,10 +533,12 @@ std::optional<StateStore::Candidate> StateStore::readNewerRecord(std::int64_t ow
   const auto recordId = recordIdOfActive();
   const auto stored = watcherDatabase_->stateRevision(recordId);
   if (!stored || *stored <= own) return std::nullopt;
-  const auto row = watcherDatabase_->readState(recordId);
-  if (!row || row->revision <= own) return std::nullopt;
-  return Candidate{
-      decodeState(row->data, StoredValuePlace::StateRecord, recordId), row->revision, {}};
+  std::optional<Candidate> candidate;
+  watcherDatabase_->readStateBlocks(recordId, [&](std::int64_t revision, TextSource& text) {
+    if (revision <= own) return;
+    candidate = Candidate{decodeState(text, StoredValuePlace::StateRecord, recordId), revision, {}};
+  });
+  return candidate;
 }
 
 std::optional<StateStore::Candidate> StateStore::readChangedKey(const std::string& ownText) {

@@ -6,6 +6,7 @@ import { formatMoney } from "../i18n/format";
 import { baseTable } from "../i18n/dictionaries";
 import { findText } from "../i18n/lookup";
 import { t } from "../i18n";
+import { CORE_SECTION_IDS } from "../settings/registry.svelte";
 import { workspace } from "../state/workspace.svelte";
 import type { HelpContext, HelpEntryInput } from "./help_entry";
 import { helpRegistry } from "./registry";
@@ -31,23 +32,10 @@ export function projectRate({ element }: HelpContext): string | null {
   });
 }
 
-const SETTINGS_SECTIONS = [
-  "general",
-  "timeTracking",
-  "company",
-  "tax",
-  "invoice",
-  "customers",
-  "activities",
-  "plugins",
-  "security",
-  "backup",
-];
-
 export const CORE_HELP: readonly Omit<HelpEntryInput, "title" | "body">[] = [
   { id: "sidebar.project", placement: "right", live: projectRate },
   { id: "sidebar.projects", placement: "right" },
-  ...SETTINGS_SECTIONS.map((section) => ({
+  ...CORE_SECTION_IDS.map((section) => ({
     id: `settings.sections.${section}`,
     placement: "right" as const,
   })),

@@ -38,6 +38,9 @@ const ORDER = [
   "backup",
 ];
 
+// The sections the program itself provides, in their order.
+export const CORE_SECTION_IDS = ORDER.filter((id) => id !== PLUGIN_SLOT);
+
 function rank(section: SettingsSection): number {
   const index = ORDER.indexOf(section.plugin ? PLUGIN_SLOT : section.id);
   return index < 0 ? ORDER.indexOf(PLUGIN_SLOT) : index;
