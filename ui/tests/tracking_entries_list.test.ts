@@ -272,7 +272,8 @@ describe("a long list", () => {
     await settle();
   }
 
-  it("shows its first rows at once and then every row in order; a refresh keeps them, another project starts over", async () => {
+  it("shows its first rows at once and, once the workspace stands, every row in order; a refresh keeps them, another project starts over", async () => {
+    workspace.loaded = false;
     tracking.trackingView.mockResolvedValue(view(null, rowsOf(ids(100))));
     await show();
     const first = shownIds();
@@ -280,6 +281,11 @@ describe("a long list", () => {
     expect(first.length).toBeLessThan(100);
     expect(first).toEqual(ids(first.length));
 
+    await buildAll();
+    expect(shownIds()).toEqual(first);
+
+    workspace.loaded = true;
+    await settle();
     await buildAll();
     expect(shownIds()).toEqual(ids(100));
 
