@@ -22,13 +22,11 @@ std::int64_t invoiceSequenceOf(std::string_view number, std::string_view prefix)
   return value;
 }
 
-std::int64_t nextFreeInvoiceNumber(const std::vector<nlohmann::ordered_json>& invoices,
+std::int64_t nextFreeInvoiceNumber(const std::vector<InvoiceRecord>& invoices,
                                    std::string_view prefix) {
   std::int64_t highest = 0;
   for (const auto& invoice : invoices) {
-    const auto it = invoice.find("number");
-    if (it == invoice.end() || !it->is_string()) continue;
-    highest = std::max(highest, invoiceSequenceOf(it->get_ref<const std::string&>(), prefix));
+    highest = std::max(highest, invoiceSequenceOf(invoice.number(), prefix));
   }
   return std::min(highest + 1, kMaxExactInteger);
 }

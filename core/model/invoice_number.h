@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
+
+#include "core/model/invoice_record.h"
 
 namespace tikra::model {
 
@@ -14,8 +15,8 @@ namespace tikra::model {
 // the rest is empty or not all digits. Capped at 2^53, JavaScript's largest exact integer.
 std::int64_t invoiceSequenceOf(std::string_view number, std::string_view prefix);
 
-// 1 + the highest running number of `prefix` among the stored invoices' `number` members.
-std::int64_t nextFreeInvoiceNumber(const std::vector<nlohmann::ordered_json>& invoices,
+// 1 + the highest running number of `prefix` among the stored invoices' numbers.
+std::int64_t nextFreeInvoiceNumber(const std::vector<InvoiceRecord>& invoices,
                                    std::string_view prefix);
 
 }  // namespace tikra::model

@@ -61,17 +61,22 @@ NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs,
 NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs,
                                const DefaultNames& names = DefaultNames{});
 
-// A document read from stored text. Its entries are normalised while the text is parsed when
-// the document names its projects and activities before them (as every stored document does),
-// so the tens of thousands of entry records never exist as one JSON tree; they are then absent
-// from `value`. The result of normalising is the same as for the whole parsed value.
-struct TakenEntries {
-  std::vector<Entry> kept;
+// A document read from stored text. Its invoices are normalised while the text is parsed, and
+// so are its entries when the document names its projects and activities before them (as every
+// stored document does): the tens of thousands of records never exist as one JSON tree. Members
+// taken this way are absent from `value`. The result of normalising is the same as for the
+// whole parsed value.
+template <typename Record>
+struct TakenRecords {
+  std::vector<Record> kept;
   int dropped = 0;
 };
+using TakenEntries = TakenRecords<Entry>;
+using TakenInvoices = TakenRecords<InvoiceRecord>;
 struct ParsedDocument {
   Json value;
   std::optional<TakenEntries> entries;
+  std::optional<TakenInvoices> invoices;
 };
 // Throw nlohmann::json::parse_error for text that is not JSON.
 ParsedDocument parseDocument(std::string_view text);

@@ -42,6 +42,6 @@ template <typename J>
 std::optional<ActiveTimer> takeActiveTimer(J* value, const IdSet& projects,
                                            const ActivityIndex& activities);
 template <typename J>
-std::optional<Json> takeInvoice(J& value);
+std::optional<InvoiceRecord> takeInvoice(J& value);
 
 }  // namespace tikra::model::detail

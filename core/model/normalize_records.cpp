@@ -232,7 +232,7 @@ std::optional<ActiveTimer> takeActiveTimer(J* value, const IdSet& projects,
 }
 
 template <typename J>
-std::optional<Json> takeInvoice(J& value) {
+std::optional<InvoiceRecord> takeInvoice(J& value) {
   if (!value.is_object() || !isString(lookUp(value, "id")) || !isString(lookUp(value, "number"))) {
     return std::nullopt;
   }
@@ -248,7 +248,7 @@ std::optional<Json> takeInvoice(J& value) {
   invoice["canceledAt"] = canceledMs ? Json(*canceledMs) : Json(nullptr);
   const auto sentAt = finiteNumber(lookUp(invoice, "sentAt"));
   invoice["sentAt"] = sentAt && *sentAt > 0 ? Json(*sentAt) : Json(nullptr);
-  return invoice;
+  return InvoiceRecord(invoice);
 }
 
 template std::optional<Customer> takeCustomer(Json& value, Ms nowMs, const DefaultNames& names);
@@ -260,7 +260,7 @@ template std::optional<Entry> takeEntry(Json& value, const IdSet& projects,
                                         const ActivityIndex& activities);
 template std::optional<ActiveTimer> takeActiveTimer(Json* value, const IdSet& projects,
                                                     const ActivityIndex& activities);
-template std::optional<Json> takeInvoice(Json& value);
+template std::optional<InvoiceRecord> takeInvoice(Json& value);
 template std::optional<Customer> takeCustomer(const Json& value, Ms nowMs,
                                               const DefaultNames& names);
 template std::optional<Project> takeProject(const Json& value, const IdSet& customers, Ms nowMs,
@@ -271,7 +271,7 @@ template std::optional<Entry> takeEntry(const Json& value, const IdSet& projects
                                         const ActivityIndex& activities);
 template std::optional<ActiveTimer> takeActiveTimer(const Json* value, const IdSet& projects,
                                                     const ActivityIndex& activities);
-template std::optional<Json> takeInvoice(const Json& value);
+template std::optional<InvoiceRecord> takeInvoice(const Json& value);
 
 }  // namespace detail
 

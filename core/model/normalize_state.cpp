@@ -57,11 +57,28 @@ std::optional<std::string> selectedProject(const Json* stored, const State& stat
   return state.projects.front().id;
 }
 
-// The steps in their fixed order; `document` is an object. `taken` holds its entries when they
-// were normalised while it was parsed (its own `entries` member is then gone).
+// Records of `document` normalised while it was parsed; its own member is then gone.
+struct Taken {
+  TakenEntries* entries = nullptr;
+  TakenInvoices* invoices = nullptr;
+};
+
+// Moves the records taken while parsing into `out` when the document's tree no longer holds
+// the member; otherwise normalises the member's records with `take`.
+template <typename J, typename Record, typename TakeOne>
+int takeMember(J& document, std::string_view key, TakenRecords<Record>* taken,
+               std::vector<Record>& out, TakeOne take) {
+  if (taken != nullptr && memberOf(document, key) == nullptr) {
+    out = std::move(taken->kept);
+    return taken->dropped;
+  }
+  return takeAll(document, key, out, take);
+}
+
+// The steps in their fixed order; `document` is an object.
 template <typename J>
 NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const DefaultNames& names,
-                                  TakenEntries* taken = nullptr) {
+                                  Taken taken = {}) {
   NormalizeResult result;
   State& state = result.state;
   DroppedCounts& dropped = result.dropped;
@@ -84,17 +101,11 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
   });
   const ActivityIndex activities = indexOf(state.activities);
 
-  if (taken != nullptr && memberOf(document, "entries") == nullptr) {
-    state.entries = std::move(taken->kept);
-    dropped.entries = taken->dropped;
-  } else {
-    dropped.entries = takeAll(document, "entries", state.entries, [&](J& record) {
-      return detail::takeEntry(record, projectIds, activities);
-    });
-  }
-
-  dropped.invoices = takeAll(document, "invoices", state.invoices,
-                             [](J& record) { return detail::takeInvoice(record); });
+  dropped.entries = takeMember(document, "entries", taken.entries, state.entries, [&](J& record) {
+    return detail::takeEntry(record, projectIds, activities);
+  });
+  dropped.invoices = takeMember(document, "invoices", taken.invoices, state.invoices,
+                                [](J& record) { return detail::takeInvoice(record); });
 
   state.company = detail::takeCompany(memberOf(document, "company"));
   state.company.nextInvoiceNumber =
@@ -119,7 +130,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
 // be stored as JSON text. Anything that does not lead to an object gives a new empty document.
 template <typename J>
 NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names,
-                                   TakenEntries* taken = nullptr) {
+                                   Taken taken = {}) {
   if (!raw.is_object()) return {};
   if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
     return normalizeDocument(*data, nowMs, names);
@@ -159,8 +170,9 @@ NormalizeResult normalizeState(Json&& raw, std::int64_t nowMs, const DefaultName
 
 NormalizeResult normalizeState(ParsedDocument&& parsed, std::int64_t nowMs,
                                const DefaultNames& names) {
-  return unwrapAndNormalize(parsed.value, nowMs, names,
-                            parsed.entries ? &*parsed.entries : nullptr);
+  return unwrapAndNormalize(
+      parsed.value, nowMs, names,
+      {parsed.entries ? &*parsed.entries : nullptr, parsed.invoices ? &*parsed.invoices : nullptr});
 }
 
 }  // namespace tikra::model

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/model/enums.h"
+#include "core/model/invoice_record.h"
 
 namespace tikra::model {
 
@@ -183,9 +184,9 @@ struct State {
   std::vector<Entry> entries;
   std::optional<ActiveTimer> activeTimer;
   std::vector<Customer> customers;
-  // Invoices as stored by billing; each has a string `id` and `number`, `status`
+  // Invoices as stored by billing; each record has a string `id` and `number`, `status`
   // "issued" or "canceled", `sentAt` positive or null, `canceledAt` set only when canceled.
-  std::vector<Json> invoices;
+  std::vector<InvoiceRecord> invoices;
   std::vector<BlockedArea> blockedAreas;
   Company company;
   Settings settings;

@@ -50,6 +50,10 @@ class TextSink {
     separate();
     buffer_.json(value);
   }
+  void invoice(const InvoiceRecord& record) {
+    separate();
+    buffer_.put(record.text());
+  }
 
  private:
   void separate() {
@@ -89,6 +93,7 @@ class TreeSink {
   void boolean(bool value) { place(Json(value)); }
   void null() { place(Json(nullptr)); }
   void json(const Json& value) { place(value); }
+  void invoice(const InvoiceRecord& record) { place(record.json()); }
 
   Json take() { return std::move(root_); }
 
@@ -480,8 +485,8 @@ void emitAll(Sink& sink, std::string_view name, const std::vector<Record>& recor
   sink.key(name);
   sink.beginArray();
   for (const auto& record : records) {
-    if constexpr (std::is_same_v<Record, Json>) {
-      sink.json(record);
+    if constexpr (std::is_same_v<Record, InvoiceRecord>) {
+      sink.invoice(record);
     } else {
       emit(sink, record);
     }
@@ -526,10 +531,7 @@ std::size_t expectedSize(const State& state) {
   std::size_t size = 8192 + state.entries.size() * 360 + state.projects.size() * 400 +
                      state.activities.size() * 300 + state.customers.size() * 300 +
                      state.blockedAreas.size() * 300;
-  for (const auto& invoice : state.invoices) {
-    const auto items = invoice.find("lineItems");
-    size += 2048 + (items != invoice.end() && items->is_array() ? items->size() * 400 : 0);
-  }
+  for (const auto& invoice : state.invoices) size += invoice.text().size();
   return size + size / 4;
 }
 

@@ -58,6 +58,7 @@ class BlobText final : public TextSource {
     return count;
   }
   void rewind() override { offset_ = 0; }
+  std::size_t size() const override { return blob_.size(); }
 
  private:
   BlobReader& blob_;

@@ -66,6 +66,10 @@ class Collect final : public ElementStream {
     return name == "take";
   }
   void element(Json&& value) override { taken.push_back(std::move(value)); }
+  void restart() override {
+    seen.clear();
+    taken.clear();
+  }
 
   std::vector<std::string> seen;
   std::vector<Json> taken;

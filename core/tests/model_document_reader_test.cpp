@@ -32,6 +32,9 @@ constexpr const char* kEntries =
     R"({"id":"e2","projectId":"p2","activityId":"a1","startTime":"5","durationMs":1},)"
     R"({"id":"e3","projectId":"gone","startTime":1,"durationMs":2},7])";
 constexpr const char* kCustomers = R"("customers":[{"id":"c1","name":"C"}])";
+constexpr const char* kInvoices =
+    R"("invoices":[{"id":"i1","number":"1","status":"draft","sentAt":5},{"id":"i2"},3])";
+constexpr const char* kOtherInvoices = R"("invoices":[{"id":"i9","number":"9"}])";
 
 std::string object(std::initializer_list<std::string> members) {
   std::string text = "{";
@@ -51,6 +54,16 @@ TEST(ParseDocument, NormalisesLikeTheWholeValue) {
       object({kProjects, kActivities, R"("entries":5)", kEntries}),
       object({kProjects, kActivities, R"("entries":{"a":1})"}),
       object({kProjects, kActivities, kEntries, R"("data":)" + object({kProjects, kEntries})}),
+      object({kInvoices, kProjects, kActivities, kEntries}),
+      object({kEntries, kInvoices, kProjects, kActivities}),
+      // A repeated member keeps its last value, whether the earlier one was an array or not.
+      object({kInvoices, kOtherInvoices}),
+      object({kInvoices, R"("invoices":7)"}),
+      object({R"("invoices":7)", kInvoices}),
+      object({kInvoices, R"("invoices":7)", kOtherInvoices}),
+      object({kInvoices, R"("data":)" + object({kOtherInvoices})}),
+      // Read again from the start by the library after the records were taken once.
+      object({kProjects, kActivities, kEntries, kInvoices, R"("tiny":1e-400)"}),
   };
   for (const auto& text : documents) {
     const auto expected = normalizeState(Json::parse(text), kNow);
@@ -70,6 +83,19 @@ TEST(ParseDocument, TakesEntriesWhileParsingOnlyWhenTheOrderAllows) {
   EXPECT_EQ(inOrder.entries->kept.size(), 2U);
   EXPECT_EQ(inOrder.entries->dropped, 2);
   EXPECT_FALSE(inOrder.value.contains("entries"));
+
+  const auto withInvoices = parseDocument(object({kEntries, kInvoices, kProjects, kActivities}));
+  ASSERT_TRUE(withInvoices.invoices.has_value());
+  EXPECT_EQ(withInvoices.invoices->kept.size(), 1U);
+  EXPECT_EQ(withInvoices.invoices->dropped, 2);
+  EXPECT_FALSE(withInvoices.value.contains("invoices"));
+
+  // Read a second time from the start (by the library), the records are taken afresh.
+  const auto again =
+      parseDocument(object({kProjects, kActivities, kEntries, kInvoices, R"("tiny":1e-400)"}));
+  ASSERT_TRUE(again.entries.has_value());
+  EXPECT_EQ(again.entries->kept.size(), 2U);
+  EXPECT_EQ(again.invoices->kept.size(), 1U);
 
   EXPECT_FALSE(parseDocument(object({kEntries, kProjects, kActivities})).value["entries"].empty());
   EXPECT_THROW(parseDocument(R"({"projects":[],"activities":[],"entries":[{]})"),

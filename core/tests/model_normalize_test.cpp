@@ -227,14 +227,18 @@ TEST(NormalizeState, InvoicesKeepTheirMembersWithStatusAndDatesRepaired) {
     {"id":"i2","number":"0002","status":"canceled","sentAt":"1700000000000","canceledAt":"12"},
     {"id":"i3","number":"0003","status":"canceled","canceledAt":null,"sentAt":-5}]})");
   const auto& invoices = result.state.invoices;
-  EXPECT_EQ(invoices[0].dump(),
+  EXPECT_EQ(invoices[0].text(),
             R"({"id":"i1","number":"0001","status":"issued","sentAt":null,"canceledAt":null,)"
-            R"("zeta":{"b":1,"a":[1.0,"x"]},"alpha":1})");
-  EXPECT_EQ(invoices[1]["status"], "canceled");
-  EXPECT_EQ(invoices[1]["sentAt"], 1700000000000.0);
-  EXPECT_EQ(invoices[1]["canceledAt"], 12.0);
-  EXPECT_EQ(invoices[2]["canceledAt"], nullptr);
-  EXPECT_EQ(invoices[2]["sentAt"], nullptr);
+            R"("zeta":{"b":1,"a":[1,"x"]},"alpha":1})");
+  EXPECT_EQ(invoices[1].id(), "i2");
+  EXPECT_EQ(invoices[1].number(), "0002");
+  const Json second = invoices[1].json();
+  EXPECT_EQ(second["status"], "canceled");
+  EXPECT_EQ(second["sentAt"], 1700000000000.0);
+  EXPECT_EQ(second["canceledAt"], 12.0);
+  const Json third = invoices[2].json();
+  EXPECT_EQ(third["canceledAt"], nullptr);
+  EXPECT_EQ(third["sentAt"], nullptr);
 }
 
 TEST(NormalizeState, NextInvoiceNumberIsRaisedAboveNumbersInUse) {

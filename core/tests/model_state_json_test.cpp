@@ -112,8 +112,8 @@ TEST(StateJson, TextLongerThanItsGuessedSizeIsWrittenWhole) {
     state.entries.push_back(entry);
   }
   state.entries.back().note.assign(70000, 'x');
-  state.invoices.push_back(
-      Json{{"id", "i2"}, {"lines", Json::array({2.5, state.entries[3].note})}});
+  state.invoices.emplace_back(
+      Json{{"id", "i2"}, {"number", "2"}, {"lines", Json::array({2.5, state.entries[3].note})}});
   state.plugins.data["x"]["big"] = state.entries[5].note;
 
   std::string text = "kept:";
@@ -126,7 +126,7 @@ TEST(StateJson, TextLongerThanItsGuessedSizeIsWrittenWhole) {
   const Json parsed = Json::parse(body);
   EXPECT_TRUE(parsed["entries"][40]["note"] == state.entries[40].note);
   EXPECT_TRUE(parsed["entries"][39]["note"] == state.entries[39].note);
-  EXPECT_TRUE(parsed["invoices"][1] == state.invoices[1]);
+  EXPECT_TRUE(parsed["invoices"][1] == state.invoices[1].json());
   EXPECT_TRUE(parsed["plugins"]["data"] == state.plugins.data);
 }
 
@@ -134,7 +134,7 @@ TEST(StateJson, CopiesAreIndependent) {
   const State original = populatedState();
   State copy = original;
   copy.entries[0].extra["future"].push_back(2);
-  copy.invoices[0]["number"] = "changed";
+  copy.invoices[0] = InvoiceRecord(Json{{"id", "i1"}, {"number", "changed"}});
   copy.plugins.data["x"]["items"].clear();
   EXPECT_EQ(serializeState(original), serializeState(populatedState()));
 }

@@ -226,7 +226,7 @@ TEST_F(EntriesTest, BatchMoveChangesOpenEntriesAndClearsTheirActivity) {
 
 TEST_F(EntriesTest, AnOrphanedInvoiceFlagCanBeCleared) {
   tracker_->change([](model::State& s) {
-    s.invoices.push_back({{"id", "inv"}, {"number", "1"}, {"status", "issued"}});
+    s.invoices.emplace_back(model::Json{{"id", "inv"}, {"number", "1"}, {"status", "issued"}});
   });
   put(invoiced(entry("billed", nine_, kHour), "inv"));
   put(invoiced(entry("orphan", nine_, kHour), "deleted-invoice"));

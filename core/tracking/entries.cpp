@@ -20,10 +20,8 @@ std::string projectIdOf(const model::Json* value) {
 }
 
 bool invoiceExists(const model::State& state, const std::string& invoiceId) {
-  return std::any_of(state.invoices.begin(), state.invoices.end(), [&](const model::Json& i) {
-    const auto id = i.find("id");
-    return id != i.end() && id->is_string() && id->get_ref<const std::string&>() == invoiceId;
-  });
+  return std::any_of(state.invoices.begin(), state.invoices.end(),
+                     [&](const model::InvoiceRecord& i) { return i.id() == invoiceId; });
 }
 
 // The entry with `changes` applied; throws before the caller stores anything.

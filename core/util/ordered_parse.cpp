@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/util/plain_json_reader.h"
 
 namespace tikra {
 namespace {
@@ -144,6 +147,62 @@ class Builder {
   Json root_;
 };
 
+// Builder behind the library's abstract SAX interface, which the quick reader sends to. That
+// reader reports no errors, so none reach the builder this way.
+class SaxOf final : public nlohmann::json_sax<Json> {
+ public:
+  explicit SaxOf(Builder& builder) : builder_(builder) {}
+
+  bool null() override { return builder_.null(); }
+  bool boolean(bool value) override { return builder_.boolean(value); }
+  bool number_integer(number_integer_t value) override { return builder_.number_integer(value); }
+  bool number_unsigned(number_unsigned_t value) override { return builder_.number_unsigned(value); }
+  bool number_float(number_float_t value, const string_t& text) override {
+    return builder_.number_float(value, text);
+  }
+  bool string(string_t& value) override { return builder_.string(value); }
+  bool binary(binary_t& value) override { return builder_.binary(value); }
+  bool start_object(std::size_t size) override { return builder_.start_object(size); }
+  bool key(string_t& name) override { return builder_.key(name); }
+  bool end_object() override { return builder_.end_object(); }
+  bool start_array(std::size_t size) override { return builder_.start_array(size); }
+  bool end_array() override { return builder_.end_array(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  Builder& builder_;
+};
+
+// A text held whole, for the quick reader.
+class WholeText final : public TextSource {
+ public:
+  explicit WholeText(std::string_view text) : text_(text) {}
+  std::size_t read(std::span<char> buffer) override {
+    const auto count = text_.copy(buffer.data(), buffer.size(), at_);
+    at_ += count;
+    return count;
+  }
+  void rewind() override { at_ = 0; }
+  std::size_t size() const override { return text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Most text is read by the quick reader; what it leaves (anything not well-formed, since only
+// the library says what is wrong) is read again from the start by the library.
+std::optional<Json> readQuickly(TextSource& text, ElementStream* stream) {
+  Builder builder(stream);
+  SaxOf sax(builder);
+  if (readPlainJson(text, sax)) return builder.take();
+  text.rewind();
+  if (stream != nullptr) stream->restart();
+  return std::nullopt;
+}
+
 // The blocks of a TextSource seen as one run of characters, for the library's iterator input.
 class Blocks {
  public:
@@ -198,6 +257,8 @@ class BlockIterator {
 }  // namespace
 
 nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream) {
+  WholeText whole(text);
+  if (auto quick = readQuickly(whole, stream)) return std::move(*quick);
   Builder builder(stream);
   Json::sax_parse(text.data(), text.data() + text.size(), &builder);
   return builder.take();
@@ -212,6 +273,7 @@ std::string wholeText(TextSource& text) {
 }
 
 nlohmann::ordered_json parseOrdered(TextSource& text, ElementStream* stream) {
+  if (auto quick = readQuickly(text, stream)) return std::move(*quick);
   Builder builder(stream);
   Blocks blocks(text);
   Json::sax_parse(BlockIterator(&blocks), BlockIterator(), &builder);

@@ -32,6 +32,8 @@ class ElementStream {
   // is then left out of the tree. A value of any other kind stays in the tree.
   virtual bool wants(std::string_view name, std::span<const Member> before) = 0;
   virtual void element(Json&& value) = 0;
+  // Forget everything taken so far: the text is read again from its start.
+  virtual void restart() = 0;
 };
 
 // Text read a block at a time (a document of tens of megabytes read from the database), so it
@@ -43,6 +45,8 @@ class TextSource {
   virtual std::size_t read(std::span<char> buffer) = 0;
   // Starts again from the first byte.
   virtual void rewind() = 0;
+  // The whole text's length in bytes, known before it is read.
+  virtual std::size_t size() const = 0;
 };
 
 // All of `text`, from its first byte (for a report that must show a damaged value).

@@ -101,7 +101,7 @@ TEST_F(MasterDataCommandsTest, RefusalsAreLocalisedCoreErrors) {
   EXPECT_EQ(error(*page, "project_select", {{"id", "nope"}})["message"],
             "The project was not found.");
   sessions->of(*page->session)->tracker().change([](model::State& state) {
-    state.invoices.push_back({{"id", "i1"}, {"number", "0007"}, {"status", "issued"}});
+    state.invoices.emplace_back(Json{{"id", "i1"}, {"number", "0007"}, {"status", "issued"}});
   });
   const auto tooLow = error(*page, "company_save", {{"changes", {{"nextInvoiceNumber", 5}}}});
   EXPECT_EQ(tooLow["error"], "errors.invoiceNumberTooLow");

@@ -21,6 +21,7 @@ class SmallBlocks final : public TextSource {
     return count;
   }
   void rewind() override { at_ = 0; }
+  std::size_t size() const override { return text_.size(); }
 
  private:
   std::string text_;
