@@ -48,6 +48,14 @@ function numberFormat(
   );
 }
 
+// A page's first number format costs tens of milliseconds while the engine loads its number
+// data; making it while the page waits anyway keeps that cost out of the first screen.
+export function prepareNumberFormats(
+  language: Language = currentLanguage(),
+): void {
+  formatHours(0, language);
+}
+
 // Two decimals in the workspace currency: "USD" shows $, anything else € (EUR).
 export function formatMoney(
   amount: number,
