@@ -17,6 +17,7 @@
 #include "core/util/product.h"
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
+#include "host/app/window_module.h"
 #include "host/commands/app_commands.h"
 #include "host/commands/core_commands.h"
 #include "host/commands/masterdata_commands.h"
@@ -26,7 +27,6 @@
 #include "host/commands/text_commands.h"
 #include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
-#include "host/platform/gtk/window_app.h"
 #include "host/serve/serve_app.h"
 #include "host/workspace/boot_preferences.h"
 #include "host/workspace/core_sessions.h"
@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     const bool serve = parsed.options.serve || !hasDisplay();
     if (serve && parsed.options.selfCheckDir)
       throw std::runtime_error("--self-check needs a display");
-    return serve ? tikra::serve::runServeApp(context) : tikra::platform::runWindowApp(context);
+    if (serve) return tikra::serve::runServeApp(context);
+    return tikra::app::runWindowModule(executablePath().parent_path(), context);
   } catch (const std::exception& e) {
     std::cerr << "TikraNext konnte nicht gestartet werden: " << e.what() << '\n';
     return 1;
