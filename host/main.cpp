@@ -1,6 +1,7 @@
 // tikranext: start-up. Builds the configuration, chooses the run mode (a window with a display,
 // serve mode without one or with --serve) and runs it. Fatal start-up failures end the process
 // with a message; there is no retry and no dialog.
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -88,6 +89,10 @@ std::filesystem::path executablePath() {
 
 int main(int argc, char** argv) {
   pthread_setname_np(pthread_self(), "main");
+  // Opening a workspace grows the heap by tens of megabytes; growing it 16 MB at a time instead
+  // of a few pages saves thousands of system calls. Room never written takes no memory, and at
+  // most this much freed room stays with the process.
+  mallopt(M_TOP_PAD, 16 << 20);
   const auto parsed = tikra::app::parseOptions({argv + 1, argv + argc});
   if (!parsed.error.empty()) {
     std::cerr << "tikranext: " << parsed.error << "\n\n" << tikra::app::usageText();
