@@ -4,6 +4,7 @@
 // normalised here for the entries' sake keep exactly the ids the whole normalisation keeps.
 // Invoices depend on no other member and are always taken as they are parsed.
 #include <algorithm>
+#include <new>
 
 #include "core/model/normalize_parts.h"
 
@@ -31,9 +32,7 @@ class RecordTaker final : public ElementStream {
     const Json* activities = lastOf(before, "activities");
     if (projects == nullptr || activities == nullptr) return false;
     prepare(*projects, *activities);
-    // Made once at its largest possible size: growing a list of a hundred thousand entries
-    // moves them all each time, and room never written takes no memory.
-    entries_.kept.reserve(textSize_ / kSmallestStoredEntry);
+    reserveEntries();
     entriesStarted_ = true;
     takingEntries_ = true;
     return true;
@@ -83,6 +82,17 @@ class RecordTaker final : public ElementStream {
     }
     invoices_.emplace();
     return true;
+  }
+
+  // Made once at its largest possible size: growing a list of a hundred thousand entries
+  // moves them all each time, and room never written takes no memory. Only a guess, though: a
+  // system that will not promise that much memory gets a list that grows as it goes.
+  void reserveEntries() {
+    try {
+      entries_.kept.reserve(textSize_ / kSmallestStoredEntry);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
   }
 
   // The creation time and default names given here never reach the result: only which records
