@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/model/normalize_parts.h"
+#include "core/util/huge_pages.h"
 
 namespace tikra::model {
 namespace {
@@ -88,11 +89,13 @@ class RecordTaker final : public ElementStream {
   // moves them all each time, and room never written takes no memory. Only a guess, though: a
   // system that will not promise that much memory gets a list that grows as it goes.
   void reserveEntries() {
+    auto& kept = entries_.kept;
     try {
-      entries_.kept.reserve(textSize_ / kSmallestStoredEntry);
+      kept.reserve(textSize_ / kSmallestStoredEntry);
     } catch (const std::bad_alloc&) {
       return;
     }
+    adviseHugePages(kept.data(), kept.capacity() * sizeof(Entry));
   }
 
   // The creation time and default names given here never reach the result: only which records
