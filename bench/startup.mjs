@@ -14,6 +14,20 @@ import { DESKTOP, waitForReady } from "../ui/e2e/app_page.mjs";
 import { launchBrowser, startServe } from "../ui/e2e/serve_host.mjs";
 
 const READY_TIMEOUT_MS = 60000;
+const DATA_SELECTOR = ".frame[data-summary] [data-entry-id]";
+
+// Checked on every frame: a selector wait polls ever more slowly (up to every 500 ms) and
+// would add its own delay to the figure. Shown means laid out with a size and not hidden.
+function dataShown(selector) {
+  const element = document.querySelector(selector);
+  if (!element) return false;
+  const box = element.getBoundingClientRect();
+  return (
+    box.width > 0 &&
+    box.height > 0 &&
+    getComputedStyle(element).visibility !== "hidden"
+  );
+}
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -38,7 +52,8 @@ async function measure(browser, dataDir) {
     await page.goto(host.url);
     // Readiness is also reported for a start-up error screen; only the main view counts.
     await waitForReady(page, READY_TIMEOUT_MS);
-    await page.waitForSelector(".frame[data-summary] [data-entry-id]", {
+    await page.waitForFunction(dataShown, DATA_SELECTOR, {
+      polling: "raf",
       timeout: READY_TIMEOUT_MS,
     });
     const startMs = performance.now() - started;
