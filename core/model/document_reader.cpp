@@ -136,12 +136,8 @@ class RecordTaker final : public ElementStream {
 }  // namespace
 
 ParsedDocument parseDocument(std::string_view text) {
-  RecordTaker taker(text.size());
-  Json value = parseOrdered(text, &taker);
-  if (auto entries = taker.takeEntries()) {
-    return {std::move(value), std::move(entries), taker.takeInvoices()};
-  }
-  return {parseOrdered(text), std::nullopt, std::nullopt};
+  TextView view(text);
+  return parseDocument(view);
 }
 
 ParsedDocument parseDocument(TextSource& text) {

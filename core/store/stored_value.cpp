@@ -5,40 +5,29 @@
 namespace tikra::store {
 namespace {
 
-template <typename Parse>
-auto parse(Parse how, std::string_view text, StoredValuePlace place, std::string_view key,
-           std::string_view raw) {
+nlohmann::ordered_json parseValue(std::string_view text, StoredValuePlace place,
+                                  std::string_view key, std::string_view raw) {
   try {
-    return how(text);
+    return parseOrdered(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw StoredDataCorruptError(place, std::string(key), std::string(raw), e.what());
   }
-}
-
-nlohmann::ordered_json parseValue(std::string_view text) {
-  return parseOrdered(text);
-}
-
-model::ParsedDocument parseStateText(std::string_view text) {
-  return model::parseDocument(text);
 }
 
 }  // namespace
 
 nlohmann::ordered_json readStoredValue(const std::string& text, const EnvelopeCodec* codec,
                                        StoredValuePlace place, std::string_view key) {
-  auto value = parse(parseValue, text, place, key, text);
+  auto value = parseValue(text, place, key, text);
   if (!isValueEnvelope(value)) return value;
   if (!codec) throw StorageLockedError();
-  return parse(parseValue, codec->open(value), place, key, text);
+  return parseValue(codec->open(value), place, key, text);
 }
 
 model::ParsedDocument readStoredState(std::string_view text, const EnvelopeCodec* codec,
                                       StoredValuePlace place, std::string_view key) {
-  auto parsed = parse(parseStateText, text, place, key, text);
-  if (!isValueEnvelope(parsed.value)) return parsed;
-  if (!codec) throw StorageLockedError();
-  return parse(parseStateText, codec->open(parsed.value), place, key, text);
+  TextView view(text);
+  return readStoredState(view, codec, place, key);
 }
 
 model::ParsedDocument readStoredState(TextSource& text, const EnvelopeCodec* codec,

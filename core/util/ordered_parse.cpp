@@ -175,23 +175,6 @@ class SaxOf final : public nlohmann::json_sax<Json> {
   Builder& builder_;
 };
 
-// A text held whole, for the quick reader.
-class WholeText final : public TextSource {
- public:
-  explicit WholeText(std::string_view text) : text_(text) {}
-  std::size_t read(std::span<char> buffer) override {
-    const auto count = text_.copy(buffer.data(), buffer.size(), at_);
-    at_ += count;
-    return count;
-  }
-  void rewind() override { at_ = 0; }
-  std::size_t size() const override { return text_.size(); }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
 // Most text is read by the quick reader; what it leaves (anything not well-formed, since only
 // the library says what is wrong) is read again from the start by the library.
 std::optional<Json> readQuickly(TextSource& text, ElementStream* stream) {
@@ -206,7 +189,7 @@ std::optional<Json> readQuickly(TextSource& text, ElementStream* stream) {
 // The blocks of a TextSource seen as one run of characters, for the library's iterator input.
 class Blocks {
  public:
-  explicit Blocks(TextSource& source) : source_(source) { refill(); }
+  explicit Blocks(TextSource& source) : source_(source), buffer_(source.blockSize()) { refill(); }
 
   bool atEnd() const { return at_ == size_; }
   const char& current() const { return buffer_[at_]; }
@@ -215,15 +198,13 @@ class Blocks {
   }
 
  private:
-  static constexpr std::size_t kBlock = 256 * 1024;
-
   void refill() {
     size_ = source_.read(buffer_);
     at_ = 0;
   }
 
   TextSource& source_;
-  std::vector<char> buffer_ = std::vector<char>(kBlock);
+  std::vector<char> buffer_;
   std::size_t size_ = 0;
   std::size_t at_ = 0;
 };
@@ -257,17 +238,14 @@ class BlockIterator {
 }  // namespace
 
 nlohmann::ordered_json parseOrdered(std::string_view text, ElementStream* stream) {
-  WholeText whole(text);
-  if (auto quick = readQuickly(whole, stream)) return std::move(*quick);
-  Builder builder(stream);
-  Json::sax_parse(text.data(), text.data() + text.size(), &builder);
-  return builder.take();
+  TextView view(text);
+  return parseOrdered(view, stream);
 }
 
 std::string wholeText(TextSource& text) {
   text.rewind();
   std::string whole;
-  std::vector<char> block(256 * 1024);
+  std::vector<char> block(text.blockSize());
   while (const auto count = text.read(block)) whole.append(block.data(), count);
   return whole;
 }

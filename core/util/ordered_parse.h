@@ -12,6 +12,7 @@
 // parsed instead of finding them in the tree, so they never all exist as JSON at once.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -47,6 +48,27 @@ class TextSource {
   virtual void rewind() = 0;
   // The whole text's length in bytes, known before it is read.
   virtual std::size_t size() const = 0;
+
+  // How much a reader takes at a time: the whole text when it is small, so the many short
+  // values read this way never cost a buffer made for tens of megabytes.
+  std::size_t blockSize() const { return std::min<std::size_t>(size(), 256 * 1024); }
+};
+
+// A text held whole elsewhere, read as a TextSource.
+class TextView final : public TextSource {
+ public:
+  explicit TextView(std::string_view text) : text_(text) {}
+  std::size_t read(std::span<char> buffer) override {
+    const auto count = text_.copy(buffer.data(), buffer.size(), at_);
+    at_ += count;
+    return count;
+  }
+  void rewind() override { at_ = 0; }
+  std::size_t size() const override { return text_.size(); }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 // All of `text`, from its first byte (for a report that must show a damaged value).

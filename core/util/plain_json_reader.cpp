@@ -14,7 +14,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Sax = nlohmann::json_sax<Json>;
 
-constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
 // Bytes a string holds as they are: printable ASCII other than the quote and the backslash.
@@ -77,7 +76,9 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 
 class Reader {
  public:
-  Reader(TextSource& source, Sax& sax) : source_(source), sax_(sax) { refill(); }
+  Reader(TextSource& source, Sax& sax) : source_(source), sax_(sax), buffer_(source.blockSize()) {
+    refill();
+  }
 
   bool read() {
     for (;;) {
@@ -326,7 +327,7 @@ class Reader {
 
   TextSource& source_;
   Sax& sax_;
-  std::vector<char> buffer_ = std::vector<char>(kBlock);
+  std::vector<char> buffer_;
   std::size_t size_ = 0;
   std::size_t at_ = 0;
   std::string token_;
