@@ -2,13 +2,16 @@
 // in headless Chromium shows the workspace — its overview loaded (`data-summary` on the frame)
 // and the first rows of the selected project's entries on screen — and the host's peak memory
 // (VmHWM) at that moment. The browser is started beforehand and
-// each run gets a fresh browser context, so only the host's start and the page's load count.
+// each run gets a fresh browser context, so only the host's start and the page's load count:
+// a new tab keeps the browser busy for about a second after it opens (its renderer starting up),
+// and the previous run's host and context wind down, so each run waits for a quiet machine first.
 // One start before the measured ones is not counted: it finds the generated workspace as it was
 // made, with a timer running since long before today, which the program stops at the first
 // blocked area and stores; every later start opens what is stored, as a user's does.
 //   node bench/startup.mjs --bin PATH --data-dir DIR [--runs N]
 // Prints {"runs": [{"startMs": …, "peakKb": …}, …]} as JSON.
 import { readFileSync } from "node:fs";
+import { setTimeout as sleep } from "node:timers/promises";
 import { performance } from "node:perf_hooks";
 import { DESKTOP, waitForReady } from "../ui/e2e/app_page.mjs";
 import { launchBrowser, startServe } from "../ui/e2e/serve_host.mjs";
@@ -43,9 +46,43 @@ function peakMemoryKb(pid) {
   return Number(match[1]);
 }
 
+// Busy and total CPU time of the whole machine, in clock ticks since boot.
+function cpuTicks() {
+  const fields = readFileSync("/proc/stat", "utf8")
+    .split("\n", 1)[0]
+    .trim()
+    .split(/\s+/)
+    .slice(1)
+    .map(Number);
+  const total = fields.reduce((sum, value) => sum + value, 0);
+  const idle = fields[3] + (fields[4] ?? 0);
+  return { busy: total - idle, total };
+}
+
+// Waits until the machine has been nearly idle for two windows in a row. A machine that never
+// settles (other work running) is measured anyway after the longest wait, and says so.
+async function quietMachine() {
+  const WINDOW_MS = 100;
+  const QUIET_SHARE = 0.15;
+  const LONGEST_WAIT_MS = 10000;
+  let quietWindows = 0;
+  let before = cpuTicks();
+  for (let waited = 0; waited < LONGEST_WAIT_MS; waited += WINDOW_MS) {
+    await sleep(WINDOW_MS);
+    const after = cpuTicks();
+    const share =
+      (after.busy - before.busy) / Math.max(1, after.total - before.total);
+    before = after;
+    quietWindows = share <= QUIET_SHARE ? quietWindows + 1 : 0;
+    if (quietWindows === 2) return;
+  }
+  console.error("the machine did not settle; measuring anyway");
+}
+
 async function measure(browser, dataDir) {
   const context = await browser.newContext({ viewport: DESKTOP });
   const page = await context.newPage();
+  await quietMachine();
   const started = performance.now();
   const host = await startServe({ dataDir });
   try {
