@@ -1,6 +1,9 @@
 #include "core/tracking/blocked_occurrences.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "core/tracking/entry_values.h"
 
 namespace tikra::tracking {
 namespace {
@@ -23,6 +26,13 @@ bool runsOn(const model::Repeat& repeat, Day day) {
   return false;
 }
 
+// The last day that can hold an occurrence starting before `to`: every instant of a later day
+// lies after `to`. Unknown for an open end.
+std::optional<Day> lastStartDay(Ms to) {
+  if (static_cast<double>(to) > kDateRangeMs) return std::nullopt;
+  return localDayOf(to) + std::chrono::days{1};
+}
+
 bool isException(const model::BlockedArea& area, const std::string& date) {
   return std::binary_search(area.exceptions.begin(), area.exceptions.end(), date);
 }
@@ -33,11 +43,16 @@ void walkSeries(const model::BlockedArea& area, Ms from, Ms to,
   const Day firstDay = localDayOf(area.startTime);
   const int minuteOfDay = localMinuteOfDay(area.startTime);
   const std::optional<Day> until = repeat.until ? parseDate(*repeat.until) : std::nullopt;
+  const std::optional<Day> lastDay = lastStartDay(to);
+  // Occurrences start later from day to day, so the first one at or after `to` ends the walk.
+  // Days the series skips are passed over before their start is worked out: that takes the
+  // time zone several times and is most of the walk's cost.
   for (Day day = std::max(firstDay, localDayOf(from) - kLookBack);; day += std::chrono::days{1}) {
-    if (until && day > *until) return;
+    if ((until && day > *until) || (lastDay && day > *lastDay)) return;
+    if (!runsOn(repeat, day)) continue;
     const Ms start = localInstant(day, minuteOfDay);
     if (start >= to) return;
-    if (start < area.startTime || !runsOn(repeat, day)) continue;
+    if (start < area.startTime) continue;
     if (!area.exceptions.empty() && isException(area, dateText(day))) continue;
     const Ms end = start + area.durationMs;
     if (end > from && !visit(start, end, day)) return;

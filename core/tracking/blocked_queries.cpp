@@ -18,6 +18,9 @@ constexpr Ms kUnbounded = std::numeric_limits<Ms>::max();
 // longer stretch (an entry lasting centuries) is walked entry by entry, each walk stopping early.
 constexpr Ms kIndexSpanMs = 100 * 366 * 86400000LL;
 
+// How many entries ahead of the one looked at the walk over all entries asks for.
+constexpr std::size_t kPrefetchAhead = 16;
+
 using Interval = std::pair<Ms, Ms>;
 
 // The latest instant an occurrence of `area` can reach: its own end for a one-off area, the end
@@ -133,11 +136,15 @@ std::vector<model::Entry> entriesInArea(const model::BlockedArea& area,
                                         const std::vector<model::Entry>& entries) {
   const Ms areaEnd = lastEnd(area);
   // The one walk over all entries keeps those that may touch the area; the closer looks below
-  // only visit them. Entries are large records, so each walk over all of them is bound by memory.
+  // only visit them. Entries are large records, so each walk over all of them is bound by memory:
+  // asking for the times of entries a little ahead keeps several reads from memory under way.
   std::vector<const model::Entry*> candidates;
   Ms from = kUnbounded;
   Ms to = std::numeric_limits<Ms>::min();
-  for (const model::Entry& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kPrefetchAhead < entries.size())
+      __builtin_prefetch(&entries[i + kPrefetchAhead].startTime);
+    const model::Entry& entry = entries[i];
     if (entry.durationMs <= 0 || entry.startTime + entry.durationMs <= area.startTime ||
         entry.startTime >= areaEnd) {
       continue;

@@ -51,6 +51,9 @@ Ms localInstant(Day day, int minuteOfDay) {
       std::int64_t{minuteOfDay} * 60;
   const std::int64_t before = offsetAt(wall - kSecondsPerDay);
   const std::int64_t after = offsetAt(wall + kSecondsPerDay);
+  // One offset on both sides: either it holds at the candidate or the time was skipped, and
+  // both read the wall clock with it.
+  if (before == after) return (wall - before) * 1000;
   std::optional<std::int64_t> best;
   for (const std::int64_t offset : {before, after}) {
     const std::int64_t candidate = wall - offset;
