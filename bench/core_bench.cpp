@@ -150,6 +150,8 @@ Json newSeries() {
             {"until", tracking::dateText(sunday + std::chrono::days{364})}}}};
 }
 
+// The tracker knows the entries' times here, as it does once a write has followed the last
+// change of entries; before that, the check walks the entry records (blocked/placement_check).
 void addBlockedSeries(benchmark::State& state) {
   auto& tracker = session().tracker();
   const Json record = newSeries();
@@ -165,6 +167,7 @@ void addBlockedSeries(benchmark::State& state) {
   });
 }
 
+// The check as it runs without the entries' times: a walk over every entry record.
 void placementCheck(benchmark::State& state) {
   const Workload& w = workload();
   guarded(state, [&] {

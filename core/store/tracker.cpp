@@ -1,5 +1,7 @@
 #include "core/store/tracker.h"
 
+#include <algorithm>
+
 #include "core/model/state_json.h"
 #include "core/util/user_error.h"
 
@@ -50,6 +52,9 @@ void Tracker::change(const std::function<void(model::State&)>& fn,
                      std::vector<std::string> changed) {
   std::lock_guard lock(mutex_);
   fn(state_);
+  if (changed.empty() || std::find(changed.begin(), changed.end(), "entries") != changed.end()) {
+    entriesMayHaveChanged();
+  }
   {
     std::lock_guard listenerLock(listenerMutex_);
     if (changed.empty()) {
@@ -69,14 +74,40 @@ void Tracker::persistLocked() {
 }
 
 model::State Tracker::snapshotForWriter() {
-  std::lock_guard lock(mutex_);
-  sourcePending_ = false;
-  if (batchDepth_ > 0 && batchBase_) {
-    model::State base = std::move(*batchBase_);
-    batchBase_.reset();
-    return base;
+  model::State snapshot;
+  std::uint64_t version = 0;
+  {
+    std::lock_guard lock(mutex_);
+    sourcePending_ = false;
+    if (batchDepth_ > 0 && batchBase_) {
+      model::State base = std::move(*batchBase_);
+      batchBase_.reset();
+      return base;
+    }
+    snapshot = state_;
+    version = entriesVersion_;
+    if (entryTimes_ && entryTimesVersion_ == version) return snapshot;
   }
-  return state_;
+  keepEntryTimes(snapshot, version);
+  return snapshot;
+}
+
+const model::EntryTimes* Tracker::entryTimes() const {
+  return entryTimes_ && entryTimesVersion_ == entriesVersion_ ? entryTimes_.get() : nullptr;
+}
+
+// Under the lock.
+void Tracker::entriesMayHaveChanged() {
+  ++entriesVersion_;
+}
+
+// Made from the writer's copy outside the lock; kept only if no change touched entries since.
+void Tracker::keepEntryTimes(const model::State& snapshot, std::uint64_t entriesVersion) {
+  auto times = std::make_shared<const model::EntryTimes>(model::entryTimesOf(snapshot.entries));
+  std::lock_guard lock(mutex_);
+  if (entriesVersion_ != entriesVersion) return;
+  entryTimes_ = std::move(times);
+  entryTimesVersion_ = entriesVersion;
 }
 
 Tracker::Batch::Batch(Tracker& tracker) : tracker_(tracker) {
@@ -113,6 +144,7 @@ void Tracker::onForeign(const ForeignState& foreign) {
     // A change queued after the revision was read will be stored above it: keep ours.
     if (batchDepth_ > 0 || dirty_ || store_.persistSequence() != foreign.persistSequence) return;
     state_ = foreign.state;
+    entriesMayHaveChanged();
   }
   emit({workspaceId_, foreign.revision, {}, persistFailed_});
 }
@@ -133,6 +165,7 @@ ReplaceResult Tracker::replaceWith(model::Json document) {
   {
     std::lock_guard lock(mutex_);
     state_ = std::move(normalized.state);
+    entriesMayHaveChanged();
     {
       std::lock_guard listenerLock(listenerMutex_);
       changedSinceWrite_.reset();
@@ -171,6 +204,7 @@ void Tracker::clearAll() {
   {
     std::lock_guard lock(mutex_);
     state_ = model::createEmptyState();
+    entriesMayHaveChanged();
     {
       std::lock_guard listenerLock(listenerMutex_);
       changedSinceWrite_.reset();

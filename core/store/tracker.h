@@ -13,18 +13,25 @@
 // {workspaceId, revision, changed, persistFailed}; `changed` lists the top-level members the
 // changes named, and is empty when anything may have changed.
 //
+// The tracker also keeps the times of the document's entries (entry_times.h) for checks that
+// look at every entry. They are made on the writer thread from the copy a write takes, so no
+// operation waits for them; until then, after any change that may touch entries, there are none.
+//
 // A tracker belongs to one initialised session of its store (switching workspace means a new
 // session and a new tracker) and must be destroyed before the store.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/model/entry_times.h"
 #include "core/model/normalize.h"
 #include "core/model/state.h"
 #include "core/store/state_store.h"
@@ -62,7 +69,8 @@ class Tracker {
     return fn(static_cast<const model::State&>(state_));
   }
 
-  // `changed`: the top-level members fn touches (empty: possibly all).
+  // `changed`: the top-level members fn touches (empty: possibly all). Whatever changes
+  // `entries` must name it, or entryTimes() would describe entries that are no longer there.
   void change(const std::function<void(model::State&)>& fn, std::vector<std::string> changed = {});
 
   class Batch {
@@ -75,6 +83,11 @@ class Tracker {
    private:
     Tracker& tracker_;
   };
+
+  // The times of the live document's entries, or nullptr while they are not known. Only for
+  // use inside a change() or read() callback: the lock it holds keeps them matching the entries
+  // as the callback found them.
+  const model::EntryTimes* entryTimes() const;
 
   bool persistFailed() const { return persistFailed_; }
   bool storageDegraded() const;
@@ -96,6 +109,8 @@ class Tracker {
   ReplaceResult replaceWith(model::Json document);
   void persistLocked();
   model::State snapshotForWriter();
+  void entriesMayHaveChanged();
+  void keepEntryTimes(const model::State& snapshot, std::uint64_t entriesVersion);
   void onWritten(const WriteOutcome& outcome);
   void onForeign(const ForeignState& foreign);
   void emit(const StateChange& change);
@@ -109,6 +124,9 @@ class Tracker {
   bool dirty_ = false;
   bool sourcePending_ = false;             // the writer has yet to ask snapshotForWriter
   std::optional<model::State> batchBase_;  // the document as the open batch found it
+  std::uint64_t entriesVersion_ = 0;       // counts changes that may have touched entries
+  std::shared_ptr<const model::EntryTimes> entryTimes_;
+  std::uint64_t entryTimesVersion_ = 0;  // the entriesVersion_ entryTimes_ were made at
 
   std::mutex listenerMutex_;
   ChangeListener listener_;

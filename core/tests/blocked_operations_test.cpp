@@ -161,6 +161,31 @@ TEST_F(BlockedOperationsTest, RefusalsChangeNothing) {
   });
 }
 
+TEST_F(BlockedOperationsTest, EntriesCountTheSameWhetherTheTrackerKnowsTheirTimesOrNot) {
+  addEntry(localMs(2026, kJune, 2, 9), kHour);
+  addEntry(localMs(2026, kJune, 3, 9, 30), kHour);
+  addEntry(localMs(2026, kJune, 4, 9, 30), 0);
+  const auto overEntries = [&] {
+    return expectRefused("errors.blockedAreaOverlapsEntries", [&] {
+      addBlockedArea(*tracker_,
+                     record(localMs(2026, kJune, 2, 9, 45), kHour,
+                            {{"freq", "daily"}, {"until", "2026-06-05"}}),
+                     now_);
+    });
+  };
+  const auto timesKnown = [&] {
+    return tracker_->read([&](const model::State&) { return tracker_->entryTimes() != nullptr; });
+  };
+  tracker_->flushPersistence();
+  ASSERT_TRUE(timesKnown());
+  EXPECT_EQ(overEntries(), (Json{{"count", 2}}));
+
+  store::Tracker::Batch batch(*tracker_);  // no write can make the times while it is open
+  addEntry(localMs(2026, kJune, 5, 10), kHour);
+  ASSERT_FALSE(timesKnown());
+  EXPECT_EQ(overEntries(), (Json{{"count", 3}}));
+}
+
 TEST_F(BlockedOperationsTest, TheRunningTimerCountsAsAnEntryUpToNow) {
   tracker_->change([&](model::State& state) {
     state.activeTimer =

@@ -79,9 +79,10 @@ TEST(BlockedQueries, ConflictsOverHugeSpansAreFoundWithoutWalkingThem) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->date, "2026-06-04");
 
-  const auto covered = entriesInArea(area, {entry("long", from, kThousandYears),
-                                            entry("free", localMs(2026, kJune, 4, 13), kHour)});
-  EXPECT_EQ(idsOf(covered), std::vector<std::string>{"long"});
+  const std::vector<model::Entry> entries{entry("long", from, kThousandYears),
+                                          entry("free", localMs(2026, kJune, 4, 13), kHour)};
+  EXPECT_EQ(idsOf(entriesInArea(area, entries)), std::vector<std::string>{"long"});
+  EXPECT_EQ(entryCountInArea(area, model::entryTimesOf(entries)), 1u);
 }
 
 TEST(BlockedQueries, NextFreeStartJumpsPastBackToBackOccurrences) {
@@ -165,6 +166,7 @@ TEST(BlockedQueries, EntriesInAreaAreThoseWithTimeInsideAnOccurrence) {
       entry("beforeTheSeries", localMs(2026, 5, 29, 12), kHour),
   };
   EXPECT_EQ(idsOf(entriesInArea(area, entries)), (std::vector<std::string>{"inside", "across"}));
+  EXPECT_EQ(entryCountInArea(area, model::entryTimesOf(entries)), 2u);
 }
 
 TEST(BlockedQueries, AreasOverlappingArea) {

@@ -69,6 +69,49 @@ TEST_F(TrackerTest, ReplaceStateTakesEverythingButDeviceSecretsWhileUnencrypted)
   EXPECT_FALSE(state.plugins.settings["tikranext.mail"].contains("deviceSecrets"));
 }
 
+TEST_F(TrackerTest, EntryTimesAreMadeByWritesAndForgottenByChangesThatMayTouchEntries) {
+  const auto times = [&] {
+    return tracker_->read([&](const model::State& state) {
+      const model::EntryTimes* known = tracker_->entryTimes();
+      if (known) {
+        EXPECT_EQ(*known, model::entryTimesOf(state.entries));
+      }
+      return known != nullptr;
+    });
+  };
+  const auto addEntry = [&](std::vector<std::string> changed) {
+    tracker_->change(
+        [](model::State& state) {
+          model::Entry entry;
+          entry.id = "e" + std::to_string(state.entries.size());
+          entry.projectId = "p1";
+          entry.startTime = 1000 * static_cast<model::Ms>(state.entries.size() + 1);
+          entry.durationMs = 60000;
+          state.entries.push_back(entry);
+        },
+        std::move(changed));
+  };
+  EXPECT_TRUE(times());  // the set-up's change was written
+  {
+    Tracker::Batch batch(*tracker_);
+    addEntry({"entries"});
+    EXPECT_FALSE(times());
+  }
+  tracker_->flushPersistence();
+  EXPECT_TRUE(times());
+  {
+    Tracker::Batch batch(*tracker_);
+    tracker_->change([](model::State& state) { state.company.name = "Renamed"; }, {"company"});
+    EXPECT_TRUE(times());
+    addEntry({});  // names nothing: anything may have changed
+    EXPECT_FALSE(times());
+  }
+  tracker_->flushPersistence();
+  EXPECT_TRUE(times());
+  tracker_->replaceState(backupDocument());
+  EXPECT_FALSE(times());
+}
+
 TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
   {
     Database database(folder_.path() / "tikranext.db");

@@ -58,7 +58,7 @@ model::BlockedArea commitUpdate(store::Tracker& tracker, std::string_view id,
   model::BlockedArea result;
   tracker.change(
       [&](model::State& state) {
-        result = plannedUpdate(state, id, changes, now);
+        result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
         state.blockedAreas[blockedAreaIndex(state, id)] = result;
       },
       kChanged);
@@ -77,7 +77,7 @@ model::BlockedArea addBlockedArea(store::Tracker& tracker, const model::Json& re
   const model::BlockedArea area = readBlockedArea(stored);
   tracker.change(
       [&](model::State& state) {
-        checkPlacement(state, area, state.blockedAreas, now);
+        checkPlacement(state, area, state.blockedAreas, now, tracker.entryTimes());
         state.blockedAreas.push_back(area);
       },
       kChanged);
@@ -113,7 +113,7 @@ model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_
         const std::size_t index = blockedAreaIndex(state, id);
         const model::BlockedArea& series = state.blockedAreas[index];
         if (!series.repeat) {
-          result = plannedUpdate(state, id, timeChanges(time), now);
+          result = plannedUpdate(state, id, timeChanges(time), now, tracker.entryTimes());
           state.blockedAreas[index] = result;
           return;
         }
@@ -125,7 +125,7 @@ model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_
         result = readBlockedArea(record);
         std::vector<model::BlockedArea> areas = state.blockedAreas;
         addException(areas[index], dateText(day));
-        checkPlacement(state, result, areas, now);
+        checkPlacement(state, result, areas, now, tracker.entryTimes());
         areas.push_back(result);
         state.blockedAreas = std::move(areas);
       },
@@ -163,7 +163,7 @@ model::BlockedArea moveBlockedSeries(store::Tracker& tracker, std::string_view i
               seriesMoveChanges(series, occurrenceDay(date), instantOf(memberOf(time, "startTime")),
                                 changes["durationMs"]);
         }
-        result = plannedUpdate(state, id, changes, now);
+        result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
         state.blockedAreas[index] = result;
       },
       kChanged);

@@ -56,9 +56,11 @@ void requireUnlocked(const model::BlockedArea& area) {
 }
 
 void checkPlacement(const model::State& state, const model::BlockedArea& area,
-                    const std::vector<model::BlockedArea>& others, model::Ms now) {
-  const auto covered = entriesInArea(area, state.entries).size() +
-                       static_cast<std::size_t>(runningTimerTouches(state, area, now));
+                    const std::vector<model::BlockedArea>& others, model::Ms now,
+                    const model::EntryTimes* times) {
+  const std::size_t entries =
+      times ? entryCountInArea(area, *times) : entriesInArea(area, state.entries).size();
+  const auto covered = entries + static_cast<std::size_t>(runningTimerTouches(state, area, now));
   if (covered > 0) throw UserError("errors.blockedAreaOverlapsEntries", {{"count", covered}});
   if (!areasOverlappingArea(area, others).empty()) {
     throw UserError("errors.blockedAreaOverlapsBlockedArea");
@@ -66,7 +68,8 @@ void checkPlacement(const model::State& state, const model::BlockedArea& area,
 }
 
 model::BlockedArea plannedUpdate(const model::State& state, std::string_view id,
-                                 const model::Json& changes, model::Ms now) {
+                                 const model::Json& changes, model::Ms now,
+                                 const model::EntryTimes* times) {
   const model::BlockedArea& current = state.blockedAreas[blockedAreaIndex(state, id)];
   if (!changes.is_object()) throw UserError("errors.blockedAreaInvalid");
   model::Json record = model::toJson(current);
@@ -80,7 +83,7 @@ model::BlockedArea plannedUpdate(const model::State& state, std::string_view id,
   }
   model::BlockedArea updated = readBlockedArea(record);
   if (placementOf(updated) != placementOf(current)) {
-    checkPlacement(state, updated, state.blockedAreas, now);
+    checkPlacement(state, updated, state.blockedAreas, now, times);
   }
   return updated;
 }

@@ -19,7 +19,7 @@ constexpr Ms kUnbounded = std::numeric_limits<Ms>::max();
 constexpr Ms kIndexSpanMs = 100 * 366 * 86400000LL;
 
 // How many entries ahead of the one looked at the walk over all entries asks for.
-constexpr std::size_t kPrefetchAhead = 16;
+constexpr std::size_t kReadAhead = 16;
 
 using Interval = std::pair<Ms, Ms>;
 
@@ -65,6 +65,66 @@ bool areasOverlap(const model::BlockedArea& a, Ms aEnd, const model::BlockedArea
   const Ms to = std::min({aEnd, lastEnd(b), from + kTwoYearsMs});
   if (to <= from) return false;
   return anyOverlap(intervalsOf(a, from, to), intervalsOf(b, from, to));
+}
+
+Ms startOf(const model::Entry& entry) {
+  return entry.startTime;
+}
+Ms endOf(const model::Entry& entry) {
+  return entry.startTime + entry.durationMs;
+}
+Ms startOf(const model::EntryTime& time) {
+  return time.start;
+}
+Ms endOf(const model::EntryTime& time) {
+  return time.end;
+}
+
+// Entry records are large, so a walk over all of them is bound by memory: asking for the times
+// of entries a little ahead keeps several reads from memory under way. Packed times need no help.
+void readAhead(const model::Entry& entry) {
+  __builtin_prefetch(&entry.startTime);
+}
+void readAhead(const model::EntryTime&) {}
+
+// The items (entries or their times) with a positive duration that touch an occurrence of
+// `area`, in their order.
+template <typename Item>
+std::vector<const Item*> itemsInArea(const model::BlockedArea& area,
+                                     const std::vector<Item>& items) {
+  const Ms areaEnd = lastEnd(area);
+  // The one walk over all items keeps those that may touch the area; the closer looks below
+  // only visit them.
+  std::vector<const Item*> candidates;
+  Ms from = kUnbounded;
+  Ms to = std::numeric_limits<Ms>::min();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i + kReadAhead < items.size()) readAhead(items[i + kReadAhead]);
+    const Item& item = items[i];
+    const Ms start = startOf(item);
+    const Ms end = endOf(item);
+    if (end <= start || end <= area.startTime || start >= areaEnd) continue;
+    candidates.push_back(&item);
+    from = std::min(from, start);
+    to = std::max(to, end);
+  }
+  std::vector<const Item*> found;
+  if (from >= to) return found;
+  if (to - from > kIndexSpanMs) {
+    for (const Item* item : candidates) {
+      if (touchesArea(area, startOf(*item), endOf(*item))) found.push_back(item);
+    }
+    return found;
+  }
+  // Occurrences of one area end in the order they start, so each item is one binary search.
+  const auto occurrences = intervalsOf(area, from, to);
+  for (const Item* item : candidates) {
+    const auto next =
+        std::partition_point(occurrences.begin(), occurrences.end(),
+                             [&](const Interval& o) { return o.second <= startOf(*item); });
+    if (next != occurrences.end() && next->first < endOf(*item)) found.push_back(item);
+  }
+  return found;
 }
 
 int minutesFrom(Ms dayStart, Ms instant) {
@@ -134,45 +194,13 @@ bool touchesArea(const model::BlockedArea& area, Ms from, Ms to) {
 
 std::vector<model::Entry> entriesInArea(const model::BlockedArea& area,
                                         const std::vector<model::Entry>& entries) {
-  const Ms areaEnd = lastEnd(area);
-  // The one walk over all entries keeps those that may touch the area; the closer looks below
-  // only visit them. Entries are large records, so each walk over all of them is bound by memory:
-  // asking for the times of entries a little ahead keeps several reads from memory under way.
-  std::vector<const model::Entry*> candidates;
-  Ms from = kUnbounded;
-  Ms to = std::numeric_limits<Ms>::min();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + kPrefetchAhead < entries.size())
-      __builtin_prefetch(&entries[i + kPrefetchAhead].startTime);
-    const model::Entry& entry = entries[i];
-    if (entry.durationMs <= 0 || entry.startTime + entry.durationMs <= area.startTime ||
-        entry.startTime >= areaEnd) {
-      continue;
-    }
-    candidates.push_back(&entry);
-    from = std::min(from, entry.startTime);
-    to = std::max(to, entry.startTime + entry.durationMs);
-  }
   std::vector<model::Entry> found;
-  if (from >= to) return found;
-  if (to - from > kIndexSpanMs) {
-    for (const model::Entry* entry : candidates) {
-      if (touchesArea(area, entry->startTime, entry->startTime + entry->durationMs)) {
-        found.push_back(*entry);
-      }
-    }
-    return found;
-  }
-  // Occurrences of one area end in the order they start, so each entry is one binary search.
-  const auto occurrences = intervalsOf(area, from, to);
-  for (const model::Entry* entry : candidates) {
-    const Ms end = entry->startTime + entry->durationMs;
-    const auto next =
-        std::partition_point(occurrences.begin(), occurrences.end(),
-                             [&](const Interval& o) { return o.second <= entry->startTime; });
-    if (next != occurrences.end() && next->first < end) found.push_back(*entry);
-  }
+  for (const model::Entry* entry : itemsInArea(area, entries)) found.push_back(*entry);
   return found;
+}
+
+std::size_t entryCountInArea(const model::BlockedArea& area, const model::EntryTimes& times) {
+  return itemsInArea(area, times).size();
 }
 
 std::vector<model::BlockedArea> areasOverlappingArea(const model::BlockedArea& area,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/entry_times.h"
 #include "core/model/state.h"
 #include "core/tracking/blocked_occurrences.h"
 
@@ -58,6 +59,9 @@ bool touchesArea(const model::BlockedArea& area, Ms from, Ms to);
 // The entries with a positive duration that touch an occurrence of `area`, in their stored order.
 std::vector<model::Entry> entriesInArea(const model::BlockedArea& area,
                                         const std::vector<model::Entry>& entries);
+
+// How many of the entries `times` describe entriesInArea would answer.
+std::size_t entryCountInArea(const model::BlockedArea& area, const model::EntryTimes& times);
 
 // The other areas (another id) with an occurrence that overlaps an occurrence of `area`. Two
 // areas are compared where both exist: from the later of their starts to the earlier of their
