@@ -12,6 +12,19 @@
 namespace tikra::tracking {
 namespace {
 
+// Looking for a project's entries compares every entry's project id, and an id long enough to
+// live on the heap costs two reads from memory: the entry record, then the id's text. Asking
+// for both well ahead of the comparison keeps many of them under way at once, which takes a
+// large share off the walk over all entries.
+constexpr std::size_t kRecordsAhead = 32;
+constexpr std::size_t kTextsAhead = 16;
+
+void readAhead(const std::vector<model::Entry>& entries, std::size_t i) {
+  if (i + kRecordsAhead < entries.size()) __builtin_prefetch(&entries[i + kRecordsAhead].projectId);
+  if (i + kTextsAhead < entries.size())
+    __builtin_prefetch(entries[i + kTextsAhead].projectId.data());
+}
+
 struct Range {
   model::Ms from = 0;
   model::Ms to = 0;
@@ -123,7 +136,9 @@ EntriesView entriesView(const model::State& state, const EntriesQuery& query, mo
 
   std::vector<EntryRow> candidates;
   std::unordered_set<const model::Activity*> usedArchived;
-  for (const auto& entry : state.entries) {
+  for (std::size_t i = 0; i < state.entries.size(); ++i) {
+    readAhead(state.entries, i);
+    const model::Entry& entry = state.entries[i];
     if (entry.projectId != id) continue;
     view.projectTotalMs += entry.durationMs;
     const auto* activity = activities.fitting(entry.activityId, id);
