@@ -258,36 +258,14 @@ class Reader {
   }
 
   bool escape(std::string& out) {
-    switch (take()) {
-      case '"':
-        out.push_back('"');
-        return true;
-      case '\\':
-        out.push_back('\\');
-        return true;
-      case '/':
-        out.push_back('/');
-        return true;
-      case 'b':
-        out.push_back('\b');
-        return true;
-      case 'f':
-        out.push_back('\f');
-        return true;
-      case 'n':
-        out.push_back('\n');
-        return true;
-      case 'r':
-        out.push_back('\r');
-        return true;
-      case 't':
-        out.push_back('\t');
-        return true;
-      case 'u':
-        return unicodeEscape(out);
-      default:
-        return false;
-    }
+    static constexpr std::string_view kEscaped = "\"\\/bfnrt";
+    static constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+    const int c = take();
+    if (c == 'u') return unicodeEscape(out);
+    const auto at = c < 0 ? std::string_view::npos : kEscaped.find(static_cast<char>(c));
+    if (at == std::string_view::npos) return false;
+    out.push_back(kMeant[at]);
+    return true;
   }
 
   // \uXXXX after the "\u"; a surrogate only as a high one followed by an escaped low one.

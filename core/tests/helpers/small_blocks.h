@@ -13,20 +13,20 @@ namespace tikra::testing {
 class SmallBlocks final : public TextSource {
  public:
   SmallBlocks(std::string text, std::size_t blockSize)
-      : text_(std::move(text)), block_(blockSize) {}
+      : text_(std::move(text)), view_(text_), block_(blockSize) {}
+  SmallBlocks(const SmallBlocks&) = delete;
+  SmallBlocks& operator=(const SmallBlocks&) = delete;
 
   std::size_t read(std::span<char> buffer) override {
-    const auto count = text_.copy(buffer.data(), std::min(buffer.size(), block_), at_);
-    at_ += count;
-    return count;
+    return view_.read(buffer.first(std::min(buffer.size(), block_)));
   }
-  void rewind() override { at_ = 0; }
-  std::size_t size() const override { return text_.size(); }
+  void rewind() override { view_.rewind(); }
+  std::size_t size() const override { return view_.size(); }
 
  private:
   std::string text_;
+  TextView view_;  // over text_
   std::size_t block_;
-  std::size_t at_ = 0;
 };
 
 }  // namespace tikra::testing
