@@ -19,16 +19,13 @@ using httplib::Request;
 using httplib::Response;
 using HandlerResponse = httplib::Server::HandlerResponse;
 
-// Requests that need no long-lived connection still find a free worker while every event
-// stream holds one.
-constexpr std::size_t kWorkerThreads = ServeServer::kMaxEventStreams + 16;
 // Deeper than any request the page builds; copying or printing a much deeper value would
 // exhaust the stack of the thread that touches it.
 constexpr int kMaxJsonDepth = 256;
 constexpr std::string_view kEventsPath = "/bridge/events";
 
-// A slow or stalled client gives up its worker after this long without progress; a page that
-// stops reading its event stream is dropped after the same time.
+// A stalled client loses its connection after this long without progress; a page that stops
+// reading its event stream is dropped after the same time.
 constexpr time_t kReadTimeoutSeconds = 5;
 constexpr time_t kWriteTimeoutSeconds = 5;
 
@@ -99,7 +96,8 @@ ServeServer::ServeServer(bridge::Dispatcher& dispatcher, const resources::Resour
       bootPreferences_(std::move(bootPreferences)),
       events_(events),
       limits_(limits),
-      key_{0, randomHex(64)} {
+      key_{0, randomHex(64)},
+      server_(limits.deadlines, kMaxWaitingConnections) {
   configure();
 }
 
@@ -108,7 +106,6 @@ ServeServer::~ServeServer() {
 }
 
 void ServeServer::configure() {
-  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   server_.set_read_timeout(kReadTimeoutSeconds);
   server_.set_write_timeout(kWriteTimeoutSeconds);
   server_.set_payload_max_length(limits_.maxBodyBytes);
@@ -116,8 +113,9 @@ void ServeServer::configure() {
       {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
   server_.set_pre_routing_handler(
       [this](const Request& request, Response& response) { return guard(request, response); });
-  server_.Get(std::string(kEventsPath),
-              [this](const Request&, Response& response) { openEventStream(response); });
+  server_.Get(std::string(kEventsPath), [this](const Request& request, Response& response) {
+    openEventStream(request, response);
+  });
   server_.Post("/bridge/invoke",
                [this](const Request& request, Response& response,
                       const httplib::ContentReader& reader) { invoke(request, response, reader); });
@@ -144,10 +142,10 @@ void ServeServer::configure() {
 }
 
 void ServeServer::start() {
-  // The library writes with plain send(): a page that disconnects mid-answer would otherwise
-  // end the whole process with SIGPIPE instead of failing that one write.
+  // A peer that goes away mid-write (a page here, a mail server or git elsewhere in the
+  // process) must fail that one write instead of ending the whole process with SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
-  const int port = server_.bind_to_any_port("127.0.0.1");
+  const int port = server_.bindToAnyPort("127.0.0.1");
   if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
   key_.port = port;
   listener_ = std::thread([this] { server_.listen_after_bind(); });
@@ -170,7 +168,7 @@ void ServeServer::stop() {
       connection.stream->close();
     }
   }
-  server_.stop();
+  server_.stopAll();
   if (listener_.joinable()) listener_.join();
 }
 
@@ -198,11 +196,16 @@ void ServeServer::redirectWithoutToken(const Request& request, Response& respons
   response.set_redirect(addressWithoutToken(request.target), 303);
 }
 
-void ServeServer::openEventStream(Response& response) {
+void ServeServer::openEventStream(const Request& request, Response& response) {
   const std::string id = randomHex(32);
-  auto stream = std::make_shared<EventStream>();
+  auto stream = std::make_shared<EventStream>(BoundedServer::handlerSocket());
   auto session = std::make_shared<bridge::Session>(
       id, [stream](std::string message) { stream->push(std::move(message)); });
+  // The session of the page this one follows in its tab, which has gone. Closed before the
+  // streams are counted, so a reload never finds its predecessor holding a slot.
+  if (const auto replaced = request.get_param_value("replaces"); !replaced.empty()) {
+    closeConnection(replaced);
+  }
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return refuse(response, {503, "unavailable", "the server is stopping"});

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "host/tests/compressed_resources.h"
@@ -72,6 +74,13 @@ class RawConnection {
     return eof_;
   }
 
+  // True once the server has closed the connection; reads what arrived without waiting.
+  bool hungUp() {
+    while (readSome(std::chrono::steady_clock::now())) {
+    }
+    return eof_;
+  }
+
   std::string& received() { return received_; }
 
   void close() {
@@ -84,7 +93,7 @@ class RawConnection {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd wanted{fd_, POLLIN, 0};
-    if (fd_ < 0 || left.count() <= 0 || poll(&wanted, 1, static_cast<int>(left.count())) <= 0) {
+    if (fd_ < 0 || left.count() < 0 || poll(&wanted, 1, static_cast<int>(left.count())) <= 0) {
       return false;
     }
     char buffer[4096];
@@ -105,10 +114,11 @@ class RawConnection {
 // An event stream as a page opens it, decoding the chunked framing and the event framing.
 class EventStreamClient {
  public:
-  EventStreamClient(int port, const std::string& token) : connection_(port) {
-    connection_.send("GET /bridge/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                     "\r\nX-TikraNext-Token: " + token +
-                     "\r\nAccept-Encoding: gzip, deflate, br\r\n\r\n");
+  EventStreamClient(int port, const std::string& token, const std::string& query = "")
+      : connection_(port) {
+    connection_.send(
+        "GET /bridge/events" + query + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+        "\r\nX-TikraNext-Token: " + token + "\r\nAccept-Encoding: gzip, deflate, br\r\n\r\n");
     if (!connection_.readUntil("\r\n\r\n")) return;
     auto& raw = connection_.received();
     const auto end = raw.find("\r\n\r\n");
@@ -162,6 +172,51 @@ class EventStreamClient {
   std::string events_;
 };
 
+// Connections that each send `opening` and then, when `trickle` is set, one more byte every
+// 100 ms, for as long as the server keeps them open (at most twice `kWait`): clients that hold
+// a connection without ever finishing a request.
+class Loiterers {
+ public:
+  Loiterers(int port, std::size_t count, const std::string& opening, bool trickle) {
+    for (std::size_t i = 0; i < count; ++i) {
+      connections_.push_back(std::make_unique<RawConnection>(port));
+      connections_.back()->send(opening);
+    }
+    worker_ = std::thread([this, trickle] { loiter(trickle); });
+  }
+  ~Loiterers() {
+    if (worker_.joinable()) worker_.join();
+  }
+
+  // Waits until the server has closed every connection or time ran out; how many it closed.
+  std::size_t closedByServer() {
+    worker_.join();
+    return closed_;
+  }
+
+ private:
+  void loiter(bool trickle) {
+    const auto limit = std::chrono::steady_clock::now() + 2 * kWait;
+    std::vector<bool> closed(connections_.size(), false);
+    while (closed_ < connections_.size() && std::chrono::steady_clock::now() < limit) {
+      for (std::size_t i = 0; i < connections_.size(); ++i) {
+        if (closed[i]) continue;
+        if (connections_[i]->hungUp()) {
+          closed[i] = true;
+          ++closed_;
+        } else if (trickle) {
+          connections_[i]->send("a");
+        }
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  std::vector<std::unique_ptr<RawConnection>> connections_;
+  std::size_t closed_ = 0;
+  std::thread worker_;
+};
+
 class ServeServerTest : public ::testing::Test {
  protected:
   ServeServerTest()
@@ -170,7 +225,12 @@ class ServeServerTest : public ::testing::Test {
                [] {
                  return resources::BootPreferences{"dark", "en"};
                },
-               events, {.pingInterval = 100ms, .maxBodyBytes = kMaxBody}) {
+               events,
+               // Pings an hour apart: a closed stream is noticed without one. Deadlines short
+               // enough to wait for, long enough for any request sent whole.
+               {.pingInterval = 1h,
+                .maxBodyBytes = kMaxBody,
+                .deadlines = {.header = 1s, .body = 1s}}) {
     dispatcher.add("count", bridge::Runs::Serial,
                    [this](const bridge::Call&) { return Json(++dispatched); });
     server.start();
@@ -477,7 +537,7 @@ TEST_F(ServeServerTest, RefusesBadInvocationsWithoutDispatching) {
   EXPECT_EQ((*reply)["value"], 1);
 }
 
-TEST_F(ServeServerTest, EventStreamsAreCappedAndAVanishedPageFreesItsSlot) {
+TEST_F(ServeServerTest, StreamsAreCappedAndAClosedOrReplacedStreamFreesItsSlotAtOnce) {
   std::vector<std::unique_ptr<EventStreamClient>> streams;
   std::vector<std::string> sessions;
   for (std::size_t i = 0; i < ServeServer::kMaxEventStreams; ++i) {
@@ -487,20 +547,93 @@ TEST_F(ServeServerTest, EventStreamsAreCappedAndAVanishedPageFreesItsSlot) {
   }
   EventStreamClient refused(server.port(), server.token());
   EXPECT_EQ(refused.status(), 503);
-  // Ordinary requests still find a worker while every stream slot is taken.
+  // Ordinary requests are still answered while every stream slot is taken.
   EXPECT_EQ(statusOf(client->Get("/", withToken())), 200);
 
-  streams.front()->disconnect();
-  // The server notices at its next ping, closes the session and frees the slot.
+  // No ping comes within the test and nothing is written to the closed stream: the server
+  // notices the page closing its end by itself, and the slot is free again.
+  streams[0]->disconnect();
   const auto deadline = std::chrono::steady_clock::now() + kWait;
-  int status = 0;
-  while (status != 404 && std::chrono::steady_clock::now() < deadline) {
-    status = statusOf(invoke(sessions.front(), countRequest(1), withToken()));
+  std::optional<EventStreamClient> reopened;
+  while (std::chrono::steady_clock::now() < deadline) {
+    reopened.emplace(server.port(), server.token());
+    if (reopened->status() != 503) break;
     std::this_thread::sleep_for(20ms);
   }
-  EXPECT_EQ(status, 404);
-  EventStreamClient replacement(server.port(), server.token());
-  EXPECT_EQ(replacement.status(), 200);
+  EXPECT_EQ(reopened->status(), 200);
+  EXPECT_EQ(statusOf(invoke(sessions[0], countRequest(1), withToken())), 404);
+
+  // Every slot is taken again. A page that names the session it follows takes that one's slot;
+  // a name that is no open session frees nothing.
+  EventStreamClient stranger(server.port(), server.token(), "?replaces=" + std::string(32, '0'));
+  EXPECT_EQ(stranger.status(), 503);
+  EventStreamClient successor(server.port(), server.token(), "?replaces=" + sessions[1]);
+  ASSERT_EQ(successor.status(), 200);
+  EXPECT_TRUE(successor.next());
+  EXPECT_TRUE(streams[1]->closedByServer());
+  EXPECT_EQ(statusOf(invoke(sessions[1], countRequest(1), withToken())), 404);
+}
+
+TEST_F(ServeServerTest, LoiteringConnectionsAreClosedByTheirDeadlinesAndNeverStarveThePage) {
+  const std::string host = "Host: " + this->host() + "\r\n";
+  const std::string halfSent = "GET / HTTP/1.1\r\n" + host + "X-Slow: ";
+  const std::string bodyTrickled = "POST /bridge/invoke?session=x HTTP/1.1\r\n" + host +
+                                   "X-TikraNext-Token: " + server.token() +
+                                   "\r\nContent-Type: application/json\r\n"
+                                   "Content-Length: 100000\r\n\r\n{";
+  struct Case {
+    std::string name;
+    std::size_t connections;
+    std::string opening;
+    bool trickle;
+  };
+  const Case cases[] = {
+      {"headers trickled byte by byte", 40, halfSent, true},
+      {"idle half-sent requests", 300, halfSent, false},
+      {"idle connections that send nothing", 300, "", false},
+      {"a body trickled by a client with the token", 40, bodyTrickled, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loiterers loiterers(server.port(), c.connections, c.opening, c.trickle);
+    // The page loads, opens its stream and calls the host while they stay.
+    EXPECT_EQ(statusOf(client->Get("/", withToken())), 200);
+    EventStreamClient stream(server.port(), server.token());
+    ASSERT_EQ(stream.status(), 200);
+    const std::string session = stream.next().value()["session"];
+    ASSERT_EQ(statusOf(invoke(session, countRequest(1), withToken())), 202);
+    EXPECT_TRUE(stream.replyTo(1));
+    // Trickling keeps a stalled connection alive; only a deadline or a newcomer ends it.
+    EXPECT_EQ(loiterers.closedByServer(), c.connections);
+  }
+}
+
+TEST(ServeServerWaitingTest, NoMoreConnectionsWaitThanTheCap) {
+  Resources files{{"/index.html", "start"}};
+  bridge::EventHub events;
+  bridge::Dispatcher dispatcher([](bridge::Task task) { task(); });
+  // Deadlines an hour away: whatever closes a connection here is the cap.
+  ServeServer server(dispatcher, files.table(),
+                     [] {
+                       return resources::BootPreferences{"dark", "en"};
+                     },
+                     events, {.deadlines = {.header = 1h, .body = 1h}});
+  server.start();
+  constexpr std::size_t kOpened = 100;
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (std::size_t i = 0; i < kOpened; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server.port()));
+    idle.back()->send("GET / HTTP/1.1\r\n");
+  }
+  const auto closed = [&idle] {
+    return std::count_if(idle.begin(), idle.end(), [](auto& c) { return c->hungUp(); });
+  };
+  const auto expected = static_cast<long>(kOpened - ServeServer::kMaxWaitingConnections);
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (closed() < expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(closed(), expected);
 }
 
 TEST_F(ServeServerTest, MalformedRequestsAreAnsweredAndStoppingEndsOpenStreams) {

@@ -97,8 +97,10 @@ export async function startServe({ dataDir: given } = {}) {
   }
 }
 
-export function launchBrowser() {
+// `options` are Playwright's launch options, e.g. a proxy.
+export function launchBrowser(options = {}) {
   return chromium.launch({
+    ...options,
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: [

@@ -39,6 +39,10 @@ class FakeTransport implements Transport {
     this.#sink!.sessionEnded(session);
   }
 
+  connection(connected: boolean) {
+    this.#sink!.connectionChanged(connected);
+  }
+
   acceptHeld() {
     this.#accepts.splice(0).forEach((accept) => accept());
   }
@@ -167,6 +171,23 @@ describe("Bridge", () => {
       { name: "notice", payload: { text: "x" } },
     ]);
     expect(second).toEqual(["state-changed"]);
+  });
+
+  it("tells connection listeners when the host is lost and when one answers again", () => {
+    const transport = new FakeTransport();
+    const bridge = new Bridge(transport);
+    const heard: boolean[] = [];
+    const stop = bridge.onConnection((connected) => heard.push(connected));
+    expect(bridge.connected).toBe(true);
+
+    transport.connection(false);
+    expect(bridge.connected).toBe(false);
+    transport.connection(true);
+    stop();
+    transport.connection(false);
+
+    expect(heard).toEqual([false, true]);
+    expect(bridge.connected).toBe(false);
   });
 
   it("rejects the calls of a session that ended, including one accepted just before", async () => {

@@ -24,6 +24,7 @@ export interface BridgeEvent {
 }
 
 export type EventHandler = (event: BridgeEvent) => void;
+export type ConnectionHandler = (connected: boolean) => void;
 
 interface OpenCall {
   resolve(value: unknown): void;
@@ -49,8 +50,10 @@ export class Bridge {
   readonly #calls = new Map<number, OpenCall>();
   readonly #channels = new Map<number, { channel: Channel; call: number }>();
   readonly #handlers = new Set<EventHandler>();
+  readonly #connectionHandlers = new Set<ConnectionHandler>();
   readonly #endedSessions = new Set<string>();
   #nextId = 1;
+  #connected = true;
 
   constructor(transport: Transport | null) {
     this.#transport = transport;
@@ -59,6 +62,11 @@ export class Bridge {
 
   get available(): boolean {
     return this.#transport?.available() ?? false;
+  }
+
+  // False while the page has lost its host (see TransportSink.connectionChanged).
+  get connected(): boolean {
+    return this.#connected;
   }
 
   invoke<T = unknown>(command: string, args: Args = {}): Promise<T> {
@@ -88,6 +96,11 @@ export class Bridge {
     return () => this.#handlers.delete(handler);
   }
 
+  onConnection(handler: ConnectionHandler): () => void {
+    this.#connectionHandlers.add(handler);
+    return () => this.#connectionHandlers.delete(handler);
+  }
+
   readonly #sink: TransportSink = {
     receive: (message: StreamMessage) => {
       if (message.type === "reply") this.#reply(message);
@@ -101,6 +114,11 @@ export class Bridge {
         if (call.session === session)
           this.#settle(id, false, BridgeCode.sessionLost);
       }
+    },
+    connectionChanged: (connected: boolean) => {
+      this.#connected = connected;
+      for (const handler of [...this.#connectionHandlers])
+        isolate(() => handler(connected));
     },
   };
 
@@ -158,4 +176,12 @@ export function onEvent(handler: EventHandler): () => void {
 
 export function isDesktop(): boolean {
   return bridge().available;
+}
+
+export function isConnected(): boolean {
+  return bridge().connected;
+}
+
+export function onConnection(handler: ConnectionHandler): () => void {
+  return bridge().onConnection(handler);
 }

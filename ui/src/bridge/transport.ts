@@ -15,6 +15,10 @@ export interface TransportSink {
   receive(message: StreamMessage): void;
   // The stream of `session` is gone: no call sent on it will be answered.
   sessionEnded(session: string): void;
+  // false: the page lost its host after having had a session; true: a host answers it again,
+  // on a new session that holds nothing of the lost one. Only serve mode can lose its host: a
+  // window's page goes with its host.
+  connectionChanged(connected: boolean): void;
 }
 
 export interface Transport {
