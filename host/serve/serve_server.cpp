@@ -142,8 +142,9 @@ void ServeServer::configure() {
 }
 
 void ServeServer::start() {
-  // A peer that goes away mid-write (a page here, a mail server or git elsewhere in the
-  // process) must fail that one write instead of ending the whole process with SIGPIPE.
+  // A write to a peer that went away must fail, not end the process with SIGPIPE. The server's
+  // own writes ask for that themselves; not every writer in the process does (printing to a
+  // pipe whose reader has gone, for one).
   std::signal(SIGPIPE, SIG_IGN);
   const int port = server_.bindToAnyPort("127.0.0.1");
   if (port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
