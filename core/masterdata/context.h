@@ -4,11 +4,14 @@
 // a refusal (tikra::UserError with an `errors.*` key) leaves the state exactly as it was. On
 // success it emits its hook event after the change and answers an Outcome: the result and the
 // notice the main view shows (`key` empty when the operation shows none).
+// A text counts one thing, so that it can take the plural form of its count; a notice that
+// reports a second count carries it as a sentence of its own in `then`, shown after the first.
 #pragma once
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/model/state.h"
 #include "core/plugins/hook_bus.h"
@@ -19,6 +22,7 @@ namespace tikra::masterdata {
 struct Notice {
   std::string key;
   nlohmann::json params = nlohmann::json::object();
+  std::vector<Notice> then = {};
 };
 
 template <typename T>

@@ -46,6 +46,45 @@ TEST(TextCatalog, LooksUpAlongTheLanguageChain) {
   }
 }
 
+TEST(TextCatalog, ACountingTextTakesTheFormOfItsCountInTheLanguageOfItsTable) {
+  TextCatalog catalog;
+  catalog.addBaseTable("de", json::parse(R"({"entries": {"one": "{count} Eintrag",
+                                                          "other": "{count} Einträge"}})"));
+  catalog.addBaseTable("en", json::parse(R"({"entries": {"one": "one entry",
+                                                          "other": "{count} entries"}})"));
+  catalog.addBaseTable("fr", json::parse(R"({"entries": {"one": "{count} entrée",
+                                                          "many": "{count} d’entrées",
+                                                          "other": "{count} entrées"}})"));
+  catalog.addBaseTable("it", json::parse(R"({"entries": {"one": "{count} voce",
+                                                          "other": "{count} voci"},
+                                             "group": {"one": "eins", "title": "Titel"}})"));
+  const struct {
+    const char* language;
+    json count;
+    const char* expected;
+  } cases[] = {
+      {"de", 1, "1 Eintrag"},
+      {"de", 0, "0 Einträge"},
+      {"en", 1, "one entry"},
+      {"en", 2, "2 entries"},
+      {"fr", 0, "0 entrée"},
+      {"fr", 1.5, "1.5 entrée"},
+      {"fr", 2, "2 entrées"},
+      {"fr", 1000000, "1000000 d’entrées"},
+      // Italian has a form for millions too; a text without it takes "other".
+      {"it", 1000000, "1000000 voci"},
+      {"es", 1, "one entry"},
+      {"de", nullptr, " Einträge"},
+      {"en", "1", "1 entries"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalog.t(c.language, "entries", {{"count", c.count}}), c.expected)
+        << c.language << " " << c.count.dump();
+  }
+  EXPECT_EQ(catalog.t("it", "group", {{"count", 1}}), "group");
+  EXPECT_EQ(catalog.t("it", "group.one"), "eins");
+}
+
 TEST(TextCatalog, FillsSingleBracePlaceholdersOnly) {
   const struct {
     const char* text;
@@ -100,6 +139,15 @@ TEST(TextCatalog, UserErrorsReadInTheCurrentLanguage) {
   language = "de";
   EXPECT_EQ(localize(error), "Die wiederhergestellten Daten konnten nicht gespeichert werden.");
   EXPECT_EQ(localize(UserError("errors.noSuchKey", {{"x", 1}})), "errors.noSuchKey");
+  const auto covering = [&localize](int count) {
+    return localize(UserError("errors.blockedAreaOverlapsEntries", {{"count", count}}));
+  };
+  EXPECT_EQ(covering(1),
+            "Die Sperrzeit würde 1 vorhandenen Eintrag überdecken. Sperrzeiten lassen sich nur in "
+            "freie Zeit legen.");
+  language = "en";
+  EXPECT_EQ(covering(2),
+            "The blocked area would cover 2 existing entries. Blocked areas only go on free time.");
 }
 
 }  // namespace

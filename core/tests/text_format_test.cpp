@@ -1,5 +1,6 @@
 // Formatting: the table of cases the page's tests run too (locales/cases/formatting.json), so
-// ICU here and Intl there never disagree, plus collation.
+// ICU here and Intl there never disagree (numbers, dates, the plural category of a count), plus
+// collation.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "core/text/compare_text.h"
 #include "core/text/date_format.h"
 #include "core/text/number_format.h"
+#include "core/text/plural_text.h"
 
 namespace tikra::text {
 namespace {
@@ -38,6 +40,7 @@ std::string format(const std::string& kind, const json& input, const std::string
   if (kind == "hours") return formatHours(input, language);
   if (kind == "number") return formatNumber(input, language);
   if (kind == "duration") return formatRunningDuration(input);
+  if (kind == "pluralCategory") return pluralCategory(language, input);
   if (kind == "weekday") return weekdayName(input.at("weekday"), language, widthOf(input));
   if (kind == "month") return monthName(input.at("month"), language, widthOf(input));
   const auto ms = localInstant(input);

@@ -1,5 +1,6 @@
 // Every text exists in all six languages, in the base tables and in each plugin's tables, and
 // every table is a tree of texts (or lists of texts) whose placeholders agree between languages.
+// A text that counts has exactly the plural forms its language tells apart.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "core/text/embedded_tables.h"
 #include "core/text/languages.h"
+#include "core/text/plural_text.h"
 
 namespace tikra::text {
 namespace {
@@ -29,11 +31,27 @@ std::set<std::string> placeholdersOf(const std::string& text) {
   return names;
 }
 
-void collect(const json& node, const std::string& path, Leaves& out) {
-  if (node.is_object()) {
+// The forms' placeholders together: a form may leave out the number ("one entry").
+void collectPluralForms(const json& forms, const std::string& path, const std::string& language,
+                        Leaves& out) {
+  std::set<std::string> categories;
+  auto& names = out.placeholders[path];
+  for (const auto& [category, text] : forms.items()) {
+    categories.insert(category);
+    if (text.get<std::string>().empty()) out.problems.push_back(path + ": empty " + category);
+    names.merge(placeholdersOf(text.get<std::string>()));
+  }
+  if (categories != pluralCategories(language))
+    out.problems.push_back(path + ": plural forms other than the language's");
+}
+
+void collect(const json& node, const std::string& path, const std::string& language, Leaves& out) {
+  if (isPluralForms(node)) {
+    collectPluralForms(node, path, language, out);
+  } else if (node.is_object()) {
     if (node.empty()) out.problems.push_back(path + ": empty group");
     for (const auto& [name, child] : node.items())
-      collect(child, path.empty() ? name : path + "." + name, out);
+      collect(child, path.empty() ? name : path + "." + name, language, out);
   } else if (node.is_string()) {
     if (node.get<std::string>().empty()) out.problems.push_back(path + ": empty text");
     out.placeholders[path] = placeholdersOf(node.get<std::string>());
@@ -48,7 +66,7 @@ void collect(const json& node, const std::string& path, Leaves& out) {
 std::map<std::string, std::map<std::string, Leaves>> allTables() {
   std::map<std::string, std::map<std::string, Leaves>> tables;
   for (const auto& table : embeddedTables()) {
-    collect(json::parse(table.json), std::string(table.group),
+    collect(json::parse(table.json), std::string(table.group), std::string(table.language),
             tables[std::string(table.plugin)][std::string(table.language)]);
   }
   return tables;

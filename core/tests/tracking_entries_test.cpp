@@ -175,12 +175,17 @@ TEST_F(EntriesTest, BatchDeleteSkipsInvoicedAndMissingEntries) {
   const auto done = batchDeleteEntries(ctx(), {"e1", "paid", "nope", "e2", "e1"});
   ASSERT_EQ(done.value.changed.size(), 2u);
   EXPECT_EQ(done.value.skipped, 2);
-  EXPECT_EQ(done.notice.key, "entries.notices.batchDeletedSkipped");
-  EXPECT_EQ(done.notice.params, (nlohmann::json{{"count", 2}, {"skipped", 2}}));
+  EXPECT_EQ(done.notice.key, "entries.notices.batchDeleted");
+  EXPECT_EQ(done.notice.params, (nlohmann::json{{"count", 2}}));
+  ASSERT_EQ(done.notice.then.size(), 1u);
+  EXPECT_EQ(done.notice.then[0].key, "entries.notices.skipped");
+  EXPECT_EQ(done.notice.then[0].params, (nlohmann::json{{"count", 2}}));
   ASSERT_EQ(state().entries.size(), 1u);
   EXPECT_EQ(state().entries[0].id, "paid");
   EXPECT_EQ(heard("entry:deleted").size(), 2u);
-  EXPECT_EQ(batchDeleteEntries(ctx(), {"paid"}).notice.key, "entries.notices.batchDeletedSkipped");
+  const auto none = batchDeleteEntries(ctx(), {"paid"}).notice;
+  EXPECT_EQ(none.params, (nlohmann::json{{"count", 0}}));
+  EXPECT_EQ(none.then.at(0).params, (nlohmann::json{{"count", 1}}));
 }
 
 TEST_F(EntriesTest, BatchMoveChangesOpenEntriesAndClearsTheirActivity) {
@@ -194,7 +199,8 @@ TEST_F(EntriesTest, BatchMoveChangesOpenEntriesAndClearsTheirActivity) {
   const auto moved = batchUpdateEntries(ctx(), {"e1", "e2", "paid"}, {{"projectId", "q"}});
   EXPECT_EQ(moved.value.changed.size(), 2u);
   EXPECT_EQ(moved.value.skipped, 1);
-  EXPECT_EQ(moved.notice.key, "entries.notices.batchUpdatedSkipped");
+  EXPECT_EQ(moved.notice.key, "entries.notices.batchUpdated");
+  EXPECT_EQ(moved.notice.then.at(0).key, "entries.notices.skipped");
   for (const char* id : {"e1", "e2"}) {
     const auto e = stored(id);
     EXPECT_EQ(e->projectId, "q");

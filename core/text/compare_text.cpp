@@ -1,33 +1,21 @@
 #include "core/text/compare_text.h"
 
 #include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "core/text/languages.h"
+#include "core/text/icu_per_thread.h"
 
 namespace tikra::text {
 
 namespace {
 
-// One collator per language and thread: ICU collators must not be shared between threads.
 icu::Collator& collatorFor(std::string_view language) {
-  thread_local std::map<std::string_view, std::unique_ptr<icu::Collator>> collators;
-  const auto locale = ownLocale(language);
-  auto& slot = collators[locale];
-  if (!slot) {
-    UErrorCode status = U_ZERO_ERROR;
-    const auto icuLocale = icu::Locale::forLanguageTag(std::string(locale), status);
-    slot.reset(icu::Collator::createInstance(icuLocale, status));
-    if (U_FAILURE(status) || !slot)
-      throw std::runtime_error("no collator for " + std::string(locale));
-  }
-  return *slot;
+  return icuPerThread<icu::Collator>(language, [](const icu::Locale& locale, UErrorCode& status) {
+    return icu::Collator::createInstance(locale, status);
+  });
 }
 
 icu::UnicodeString unicode(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include "core/text/embedded_tables.h"
 #include "core/text/languages.h"
+#include "core/text/plural_text.h"
 
 namespace tikra::text {
 
@@ -37,12 +38,14 @@ void TextCatalog::registerPluginTexts(std::string_view language, const PluginTex
   if (entry.helpTips.is_object()) tables.helpTips.merge_patch(entry.helpTips);
 }
 
-const std::string* TextCatalog::find(const Tables& tables, std::string_view key) const {
-  if (const auto* text = findText(tables.base, key)) return text;
+// A base value that is no text (a group) leaves the key to the plugin tables, as a missing one.
+const TextTable* TextCatalog::find(const Tables& tables, std::string_view key) const {
+  const auto* node = findNode(tables.base, key);
+  if (node && (node->is_string() || isPluralForms(*node))) return node;
   if (key.starts_with(kPluginsPrefix))
-    return findText(tables.plugins, key.substr(kPluginsPrefix.size()));
+    return findNode(tables.plugins, key.substr(kPluginsPrefix.size()));
   if (key.starts_with(kHelpTipsPrefix))
-    return findText(tables.helpTips, key.substr(kHelpTipsPrefix.size()));
+    return findNode(tables.helpTips, key.substr(kHelpTipsPrefix.size()));
   return nullptr;
 }
 
@@ -52,7 +55,9 @@ std::string TextCatalog::t(std::string_view language, std::string_view key,
   for (const auto code : textChain(language)) {
     const auto tables = languages_.find(code);
     if (tables == languages_.end()) continue;
-    if (const auto* text = find(tables->second, key)) return fillPlaceholders(*text, params);
+    const auto* node = find(tables->second, key);
+    if (const auto* text = node ? textForCount(*node, code, params) : nullptr)
+      return fillPlaceholders(*text, params);
   }
   return std::string(key);
 }

@@ -1,7 +1,8 @@
 // The texts of every language: base tables, plus the dictionaries plugins register, reached as
 // "plugins.<key>.<rest>", and their live-help texts, merged into the language's `helpTips`.
 // `t` looks a key up along the language's text chain (the language, English unless it is German,
-// German) and returns the key itself when no table has it. Safe to use from several threads.
+// German) and returns the key itself when no table has it; a text that counts takes the plural
+// form of `params.count` (core/text/plural_text.h). Safe to use from several threads.
 #pragma once
 
 #include <map>
@@ -37,7 +38,7 @@ class TextCatalog {
     TextTable helpTips = TextTable::object();
   };
 
-  const std::string* find(const Tables& tables, std::string_view key) const;
+  const TextTable* find(const Tables& tables, std::string_view key) const;
 
   mutable std::shared_mutex mutex_;
   std::map<std::string, Tables, std::less<>> languages_;

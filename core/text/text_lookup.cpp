@@ -38,7 +38,7 @@ std::size_t placeholderEnd(std::string_view text, std::size_t open) {
 
 }  // namespace
 
-const std::string* findText(const TextTable& table, std::string_view key) {
+const TextTable* findNode(const TextTable& table, std::string_view key) {
   const TextTable* node = &table;
   std::size_t start = 0;
   while (true) {
@@ -48,10 +48,14 @@ const std::string* findText(const TextTable& table, std::string_view key) {
     const auto found = node->find(step);
     if (found == node->end()) return nullptr;
     node = &*found;
-    if (dot == std::string_view::npos) break;
+    if (dot == std::string_view::npos) return node;
     start = dot + 1;
   }
-  return node->is_string() ? node->get_ptr<const std::string*>() : nullptr;
+}
+
+const std::string* findText(const TextTable& table, std::string_view key) {
+  const auto* node = findNode(table, key);
+  return node && node->is_string() ? node->get_ptr<const std::string*>() : nullptr;
 }
 
 std::string fillPlaceholders(std::string_view text, const nlohmann::json& params) {

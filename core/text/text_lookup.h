@@ -12,8 +12,11 @@ namespace tikra::text {
 
 using TextTable = nlohmann::json;
 
-// The text under `key` (steps separated by dots), or null when a step is missing or the value
-// is not a text.
+// The value under `key` (steps separated by dots): a text, a list, a group or a text's plural
+// forms; null when a step is missing.
+const TextTable* findNode(const TextTable& table, std::string_view key);
+
+// The text under `key`, or null when a step is missing or the value is not a text.
 const std::string* findText(const TextTable& table, std::string_view key);
 
 std::string fillPlaceholders(std::string_view text, const nlohmann::json& params);

@@ -21,9 +21,10 @@ int skippedOf(const IdSet& requested, const std::vector<model::Entry>& changed) 
 }
 
 masterdata::Notice batchNotice(const char* key, const BatchResult& result) {
-  const auto count = result.changed.size();
-  if (result.skipped == 0) return {std::string(key), {{"count", count}}};
-  return {std::string(key) + "Skipped", {{"count", count}, {"skipped", result.skipped}}};
+  masterdata::Notice notice{key, {{"count", result.changed.size()}}};
+  if (result.skipped > 0)
+    notice.then.push_back({"entries.notices.skipped", {{"count", result.skipped}}});
+  return notice;
 }
 
 struct Patch {

@@ -40,7 +40,12 @@ AddCoreCommand coreCommandAdder(bridge::Dispatcher& dispatcher, host::CoreSessio
 }
 
 Json noticeJson(const masterdata::Notice& notice) {
-  return {{"key", notice.key}, {"params", notice.params}};
+  Json json{{"key", notice.key}, {"params", notice.params}};
+  if (!notice.then.empty()) {
+    json["then"] = Json::array();
+    for (const auto& next : notice.then) json["then"].push_back(noticeJson(next));
+  }
+  return json;
 }
 
 BridgeError invalidArgument(const Call& call, const std::string& key, const std::string& problem) {

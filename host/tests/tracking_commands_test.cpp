@@ -138,10 +138,13 @@ TEST_F(TrackingCommandsTest, EntriesAreEditedAndDeletedWithInvoicedOnesLeftAlone
   EXPECT_EQ(error(*page, "entry_delete", {{"entryId", "paid"}})["message"],
             "Invoiced entries are locked.");
   const auto deleted = value(*page, "entries_delete", {{"entryIds", {id, "paid"}}});
-  EXPECT_EQ(deleted, (Json{{"deleted", {id}},
-                           {"skipped", 1},
-                           {"notice", notice("entries.notices.batchDeletedSkipped",
-                                             {{"count", 1}, {"skipped", 1}})}}));
+  EXPECT_EQ(deleted,
+            (Json{{"deleted", {id}},
+                  {"skipped", 1},
+                  {"notice",
+                   {{"key", "entries.notices.batchDeleted"},
+                    {"params", {{"count", 1}}},
+                    {"then", Json::array({notice("entries.notices.skipped", {{"count", 1}})})}}}}));
   const auto open = value(*page, "tracking_view",
                           {{"period", "all"}, {"activityFilter", "all"}, {"onlyOpen", true}});
   EXPECT_EQ(open["empty"], "onlyOpen");

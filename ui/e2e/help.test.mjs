@@ -1,6 +1,6 @@
-// Live help and the help guide against the real host: header buttons explain themselves
-// (a locked one says why), and the guide opens from the header, finds a topic by search and
-// moves through its topics by keyboard. Screenshots show the tooltip and the guide.
+// Live help and the help guide against the real host: header buttons explain themselves, and
+// the guide opens from the header, finds a topic by search and moves through its topics by
+// keyboard. Screenshots show the tooltip and the guide.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { localeTable, openApp } from "./app_page.mjs";
@@ -10,7 +10,6 @@ import { outputPath } from "./serve_host.mjs";
 // The page starts in German unless another language was chosen.
 const tips = localeTable("de", "helpTips");
 const help = localeTable("de", "help");
-const liveHelp = localeTable("de", "liveHelp");
 
 let page;
 let problems;
@@ -49,22 +48,6 @@ test("a header button shows its label at once and its help after the pause", asy
   );
   await page.screenshot({ path: outputPath("help-tooltip-header.png") });
   await pointAway();
-});
-
-test("a view button locked for want of a project says so", async () => {
-  const locked = page.locator('[data-help="header.timesheet"]');
-  assert.equal(await locked.isDisabled(), true, "no project yet");
-  await locked.hover();
-  await page.waitForFunction(
-    (lock) =>
-      document.querySelector('[role="tooltip"]')?.textContent.includes(lock),
-    liveHelp.noProject,
-  );
-  const box = await tooltip().boundingBox();
-  assert.ok(box.x >= 0 && box.x + box.width <= 1280, "stays on screen");
-  await page.screenshot({ path: outputPath("help-tooltip-locked.png") });
-  await page.keyboard.press("Escape");
-  await tooltip().waitFor({ state: "detached" });
 });
 
 test("the guide opens from the header and its search finds a topic", async () => {

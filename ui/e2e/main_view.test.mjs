@@ -1,6 +1,6 @@
 // The main view's frame against the real host in serve mode: header, sidebar and empty state
-// on a fresh data folder, the lock of the view buttons until a project exists, theme, clock
-// and folded view menu through the stored settings, the sidebar's keys, and the about dialog.
+// on a fresh data folder, every header button doing what a user can see, theme and clock
+// through the stored settings, the sidebar's keys, and the about dialog.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
@@ -26,37 +26,76 @@ async function openFrame(viewport) {
 const sidebarIs = (page, value) =>
   page.waitForSelector(`aside[data-sidebar='${value}']`, { state: "attached" });
 
-const viewButton = (page, id) => page.locator(`header [data-view="${id}"]`);
+// What a user can see of the frame: open dialogs, the theme, the sidebar and the clock's style.
+// Every header button must change one of them.
+function visibleState() {
+  return JSON.stringify({
+    dialogs: document.querySelectorAll("[role=dialog]").length,
+    dark: document.documentElement.classList.contains("dark"),
+    sidebar: document.querySelector("aside")?.dataset.sidebar,
+    clock: document.querySelector("[data-clock-style]")?.dataset.clockStyle,
+  });
+}
 
-test("a fresh workspace shows the frame with the view buttons locked until a project exists", async () => {
+// Waits until the visible state is (or, with `equal` false, is no longer) `state`.
+async function settlesAt(page, state, equal, failure) {
+  const deadline = Date.now() + 5000;
+  while (((await page.evaluate(visibleState)) === state) !== equal) {
+    if (Date.now() > deadline) assert.fail(failure);
+    await page.waitForTimeout(50);
+  }
+}
+
+// The header's buttons: no view exists yet, so none of them is offered, folded or not.
+const HEADER_BUTTONS = [
+  "header.sidebar",
+  "header.clock",
+  "header.logo",
+  "header.help",
+  "header.theme",
+  "header.settings",
+];
+
+for (const viewport of [undefined, { width: 420, height: 800 }]) {
+  test(`every header button the page shows does something visible (${viewport?.width ?? "desktop"})`, async () => {
+    const { context, page } = await openFrame(viewport);
+    await page.locator("[data-empty-state='no-project']").waitFor();
+    const buttons = page.locator("header button").filter({ visible: true });
+    const shown = await buttons.evaluateAll((all) =>
+      all.map((button) => button.dataset.help),
+    );
+    assert.deepEqual(shown, HEADER_BUTTONS);
+    for (const help of shown) {
+      const button = page.locator(`header [data-help='${help}']`);
+      const before = await page.evaluate(visibleState);
+      await button.click();
+      await settlesAt(page, before, false, `${help} changes nothing in sight`);
+      // Back to where it was: what lies over the page (a dialog, the narrow window's drawer)
+      // closes with Escape, anything else is pressed again.
+      const over = page.locator(
+        "[role=dialog], aside.drawer[data-sidebar='expanded']",
+      );
+      if ((await over.count()) > 0) await page.keyboard.press("Escape");
+      else await button.click();
+      await settlesAt(page, before, true, `${help} cannot be undone`);
+    }
+    await context.close();
+  });
+}
+
+test("a fresh workspace shows the frame and its empty state until a project exists", async () => {
   const { context, page, problems } = await openFrame();
   assert.equal(
     await page.locator("[data-app-version]").getAttribute("data-app-version"),
     version,
   );
   await page.locator("[data-empty-state='no-project']").waitFor();
-  for (const id of ["timesheet", "invoices", "statistics", "calendar"]) {
-    assert.equal(await viewButton(page, id).isDisabled(), true, id);
-    assert.equal(
-      await viewButton(page, id).getAttribute("data-lock-reason"),
-      "no-project",
-      id,
-    );
-  }
-  assert.equal(await viewButton(page, "backupHistory").isDisabled(), false);
   await page.screenshot({ path: outputPath("main-view-empty-light.png") });
 
   await invoke(page, "project_add", { name: "Website relaunch" });
   await page
     .locator("[data-empty-state]")
     .waitFor({ state: "detached", timeout: 5000 });
-  for (const id of ["timesheet", "invoices", "statistics", "calendar"]) {
-    assert.equal(await viewButton(page, id).isDisabled(), false, id);
-    assert.equal(
-      await viewButton(page, id).getAttribute("data-lock-reason"),
-      null,
-    );
-  }
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -109,7 +148,7 @@ test("Left and Right fold the sidebar only while no field has the focus, and the
   await context.close();
 });
 
-test("the clock switches its style through the settings, and folded views open as a menu", async () => {
+test("the clock switches its style through the settings", async () => {
   const { context, page } = await openFrame();
   const clock = page.locator("[data-help='header.clock']");
   assert.equal(await clock.getAttribute("data-clock-style"), "analog");
@@ -122,32 +161,7 @@ test("the clock switches its style through the settings, and folded views open a
   );
 
   await invoke(page, "settings_save", {
-    changes: { headerActionsCollapsed: true },
-  });
-  const trigger = page.locator("header [aria-haspopup='menu']");
-  await trigger.waitFor();
-  assert.equal(await viewButton(page, "timesheet").count(), 0);
-  await trigger.focus();
-  await page.keyboard.press("ArrowDown");
-  const items = page.getByRole("menuitem");
-  assert.equal(await items.count(), 5);
-  const focusedLabel = () =>
-    page.evaluate(() => document.activeElement?.textContent?.trim());
-  assert.equal(await focusedLabel(), german.views.timesheet);
-  await page.keyboard.press("ArrowUp");
-  assert.equal(await focusedLabel(), german.views.backupHistory);
-  const box = await page.getByRole("menu").boundingBox();
-  assert.ok(box.x >= 0 && box.x + box.width <= 1280, JSON.stringify(box));
-  await page.keyboard.press("Escape");
-  assert.equal(await page.getByRole("menu").count(), 0);
-  assert.equal(
-    await page.evaluate(() =>
-      document.activeElement?.getAttribute("aria-haspopup"),
-    ),
-    "menu",
-  );
-  await invoke(page, "settings_save", {
-    changes: { headerActionsCollapsed: false, headerClockStyle: "analog" },
+    changes: { headerClockStyle: "analog" },
   });
   await context.close();
 });
@@ -175,7 +189,7 @@ test("the logo opens the about dialog with the version; Escape closes it", async
   await context.close();
 });
 
-test("at 420 px the frame fits the width, the views fold into a menu and the sidebar is a drawer", async () => {
+test("at 420 px the frame fits the width and the sidebar is a drawer", async () => {
   const { context, page } = await openFrame({ width: 420, height: 800 });
   const sidebar = page.locator("aside[data-sidebar]");
   assert.equal(await sidebar.getAttribute("data-sidebar"), "collapsed");
@@ -185,8 +199,6 @@ test("at 420 px the frame fits the width, the views fold into a menu and the sid
     ),
     true,
   );
-  assert.equal(await viewButton(page, "timesheet").count(), 0);
-  await page.locator("header [aria-haspopup='menu']").waitFor();
   await page.screenshot({ path: outputPath("main-view-420.png") });
   await page.locator("[data-help='header.sidebar']").click();
   await sidebarIs(page, "expanded");

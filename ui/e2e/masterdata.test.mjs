@@ -57,7 +57,9 @@ async function waitForNames(page, expected) {
 
 const row = (page, name) =>
   rows(page).filter({
-    has: page.locator(".name", { hasText: new RegExp(`^${name}$`) }),
+    has: page.locator(".name", {
+      hasText: new RegExp(`^${name.replace(/[()]/g, "\\$&")}$`),
+    }),
   });
 
 async function createProject(page, name) {
@@ -65,6 +67,23 @@ async function createProject(page, name) {
   await field.fill(name);
   await field.press("Enter");
   await row(page, name).waitFor();
+}
+
+// Presses on `from`, moves down in small steps to just above the lower edge of `to` and lets
+// go after a pause, so the live help has time to show on the way.
+async function dragByHand(page, from, to) {
+  const start = await from.boundingBox();
+  const end = await to.boundingBox();
+  const x = start.x + 40;
+  await page.mouse.move(x, start.y + 10);
+  await page.waitForTimeout(600);
+  await page.mouse.down();
+  for (let y = start.y + 10; y < end.y + end.height - 3; y += 4) {
+    await page.mouse.move(x, y);
+    await page.waitForTimeout(20);
+  }
+  await page.waitForTimeout(600);
+  await page.mouse.up();
 }
 
 async function chooseFromMenu(page, name, item) {
@@ -106,10 +125,24 @@ test("projects are created, edited, duplicated, reordered and deleted from the s
     true,
   );
 
-  // Edit: name, colour, rate with a decimal comma, a monthly budget. A wrong rate is named at
-  // its field and keeps the dialog open.
+  // A new project has no colour of its own; the sidebar and its dialog both show the one it is
+  // drawn in.
   await chooseFromMenu(page, "Website", projects.menu.edit);
   const dialog = page.getByRole("dialog", { name: projects.edit.title });
+  const background = (locator) =>
+    locator.evaluate((element) => getComputedStyle(element).backgroundColor);
+  const chosen = dialog.locator("input[type=radio]:checked");
+  assert.equal(
+    await chosen.evaluate((input) => input.labels[0].textContent.trim()),
+    projects.colors.green,
+  );
+  assert.equal(
+    await background(chosen.locator("+ .dot")),
+    await background(row(page, "Website").locator(".dot")),
+  );
+
+  // Edit: name, colour, rate with a decimal comma, a monthly budget. A wrong rate is named at
+  // its field and keeps the dialog open.
   await dialog
     .getByLabel(projects.edit.name, { exact: true })
     .fill("Website-Relaunch");
@@ -179,6 +212,15 @@ test("projects are created, edited, duplicated, reordered and deleted from the s
     "Intern",
     copy,
   ]);
+
+  // Dragging the first onto the lower half of the last row, as a hand does (resting on the row
+  // first, moving in small steps), puts it last, and back again.
+  await dragByHand(page, row(page, "Backend"), row(page, copy));
+  await waitForNames(page, ["Website-Relaunch", "Intern", copy, "Backend"]);
+  await row(page, "Backend").dragTo(row(page, "Website-Relaunch"), {
+    targetPosition: { x: 40, y: 4 },
+  });
+  await waitForNames(page, ["Backend", "Website-Relaunch", "Intern", copy]);
 
   // Delete asks first: cancelling keeps the project, confirming removes it.
   for (const confirm of [false, true]) {
@@ -400,7 +442,43 @@ test("activities and customers are kept in the settings dialog", async () => {
   await dialog.getByText(customers.empty).waitFor();
   assert.deepEqual(await invoke(page, "customers_list"), []);
   assert.equal((await supportNow()).customerId, null);
+  // The deleted row took the focus with it; it is back in the settings, so Escape closes them.
+  await page.waitForFunction(
+    () => document.activeElement?.closest("[role=dialog]") !== null,
+    null,
+    { timeout: 5000 },
+  );
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
 
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("what the list told screen readers follows a change of language", async () => {
+  const { context, page } = await openPage();
+  const [first, second, ...rest] = await shownNames(page);
+  await row(page, second).locator(".select").focus();
+  await page.keyboard.press("Alt+ArrowUp");
+  await waitForNames(page, [second, first, ...rest]);
+  const announcement = page.locator("aside [aria-live=polite]");
+  const moved = (language) =>
+    fill(localeTable(language, "projects").list.moved, {
+      name: second,
+      position: 1,
+    });
+  await page.waitForFunction(
+    (text) =>
+      document.querySelector("aside [aria-live=polite]")?.textContent.trim() ===
+      text,
+    moved("de"),
+  );
+
+  await page.locator("[data-help='header.settings']").click();
+  const dialog = page.getByRole("dialog", { name: settings.title });
+  await dialog.locator("#settings-general-language").selectOption("en");
+  await dialog.getByRole("button", { name: settings.save }).click();
+  await page.waitForFunction(() => document.documentElement.lang === "en");
+  assert.equal((await announcement.textContent()).trim(), moved("en"));
   await context.close();
 });

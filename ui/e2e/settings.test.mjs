@@ -1,6 +1,7 @@
 // The settings dialog against the real host: language and theme chosen there survive a restart
 // on the same data folder; an inverted time range is refused with its message and leaving the
-// section asks first; the section search finds a section by one of its field labels.
+// section asks first; the section search finds a section by one of its field labels and closes
+// its hits with the jump; the dialog keeps its size from section to section.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { localeTable, visitHost } from "./app_page.mjs";
@@ -128,5 +129,32 @@ test("the section search finds Time tracking by one of its field labels", async 
     await dialog
       .getByRole("heading", { level: 3, name: german.sections.timeTracking })
       .waitFor();
+    const results = dialog.getByRole("list", { name: german.search.results });
+    assert.equal(await results.count(), 0, "the hits close with the jump");
+
+    // Moving to another section from the list of sections closes them too.
+    await dialog
+      .getByRole("searchbox", { name: german.search.label })
+      .fill(german.timeTracking.minuteStep.label);
+    await results.waitFor();
+    await showSection(dialog, german, "activities");
+    await dialog
+      .getByRole("heading", { level: 3, name: german.sections.activities })
+      .waitFor();
+    assert.equal(await results.count(), 0, "the hits close with a move");
+  });
+});
+
+test("the dialog keeps its size and place whichever section it shows", async () => {
+  await withHost(dataFolder(), async (page) => {
+    const dialog = await openSettings(page, german);
+    const first = await dialog.boundingBox();
+    const sections = dialog.getByRole("navigation").getByRole("button");
+    for (const section of await sections.all()) {
+      const name = (await section.textContent()).trim();
+      await section.click();
+      await dialog.getByRole("heading", { level: 3, name }).waitFor();
+      assert.deepEqual(await dialog.boundingBox(), first, name);
+    }
   });
 });

@@ -1,5 +1,6 @@
 // The timer and the entries list against the real host: a project is created, the timer runs
-// and stops into an entry, the entry is edited and deleted, and with the page's clock moved on
+// and stops into an entry of seconds, the entry is edited (its note alone, then its duration)
+// and deleted, and with the page's clock moved on
 // the idle nudge appears and subtracts the break. Then a series of blocked areas is added, one
 // occurrence moved on its own and the rest of the series deleted. Last, a list longer than a
 // screen arrives whole and its oldest entry opens by keyboard.
@@ -53,6 +54,22 @@ async function invokeOnPage(command, args) {
   assert.equal(status, 202);
 }
 
+// Opens the newest entry's dialog, lets `edit` fill it, saves, and waits until the list shows
+// `note`.
+async function editFirstEntry(edit, note) {
+  const dialog = page.locator("[data-entry-dialog]");
+  await rows().first().locator(".what").click();
+  await dialog.waitFor();
+  await edit();
+  await page.locator('button[form="entry-edit-form"]').click();
+  await dialog.waitFor({ state: "detached" });
+  await page.waitForFunction(
+    (note) =>
+      document.querySelector("[data-entry-id]")?.textContent.includes(note),
+    note,
+  );
+}
+
 const startButton = () => page.locator('[data-timer-toggle="start"]');
 const stopButton = () => page.locator('[data-timer-toggle="stop"]');
 const rows = () => page.locator("[data-entry-id]");
@@ -91,18 +108,26 @@ test("a timer runs, stops into an entry, which is edited and deleted", async () 
   assert.equal(await page.locator('[data-help="timer.note"]').inputValue(), "");
   assert.equal(await page.locator("[data-entry-live]").count(), 0);
 
-  await rows().first().locator(".what").click();
+  // The entry is a few seconds long: its dialog shows them and keeps them when only the note
+  // changes.
+  const shortDuration = await rows().first().locator(".duration").innerText();
   const dialog = page.locator("[data-entry-dialog]");
-  await dialog.waitFor();
-  await dialog.locator('[data-field="duration"]').fill("1:30");
-  await dialog.locator('[data-field="note"]').fill("Layout review and fixes");
-  await page.locator('button[form="entry-edit-form"]').click();
-  await dialog.waitFor({ state: "detached" });
-  await page.waitForFunction(() =>
-    document
-      .querySelector("[data-entry-id]")
-      ?.textContent.includes("Layout review and fixes"),
+  await editFirstEntry(async () => {
+    assert.match(
+      await dialog.locator('[data-field="duration"]').inputValue(),
+      /^0:00:0\d$/,
+    );
+    await dialog.locator('[data-field="note"]').fill("Layout review, short");
+  }, "Layout review, short");
+  assert.equal(
+    await rows().first().locator(".duration").innerText(),
+    shortDuration,
   );
+
+  await editFirstEntry(async () => {
+    await dialog.locator('[data-field="duration"]').fill("1:30");
+    await dialog.locator('[data-field="note"]').fill("Layout review and fixes");
+  }, "Layout review and fixes");
   assert.match(await rows().first().innerText(), /01:30:00/);
   assert.equal(
     await page.locator('[data-sum="project"]').innerText(),
@@ -155,32 +180,45 @@ test("after the idle minutes without input the nudge appears and subtracts the b
   assert.deepEqual(problems, []);
 });
 
+// The count of a text in the language's plural form: "1 Eintrag", "2 Einträge".
+const counted = (forms, count) =>
+  (count === 1 ? forms.one : forms.other).replace("{count}", String(count));
+
 test("a marquee over two entries selects both; the Delete key deletes them together", async () => {
   await stopButton().click();
   await startButton().waitFor();
   await page.waitForFunction(
     () => document.querySelectorAll("[data-entry-id]").length === 2,
   );
+  // One entry chosen with Ctrl counts in the singular.
+  await rows()
+    .nth(0)
+    .locator(".what")
+    .click({ modifiers: ["Control"] });
+  const bar = page.getByRole("toolbar", { name: entries.selection });
+  await bar.waitFor();
+  assert.match(
+    await bar.innerText(),
+    new RegExp(counted(entries.selectedCount, 1)),
+  );
+
   const first = await rows().nth(0).boundingBox();
   const second = await rows().nth(1).boundingBox();
   await page.mouse.move(first.x + 40, first.y + 10);
   await page.mouse.down();
   await page.mouse.move(second.x + 60, second.y + 20, { steps: 5 });
   await page.mouse.up();
-  const bar = page.getByRole("toolbar", { name: entries.selection });
-  await bar.waitFor();
-  assert.match(
-    await bar.innerText(),
-    new RegExp(entries.selectedCount.replace("{count}", "2")),
+  await page.waitForFunction(
+    (text) =>
+      document.querySelector("[role=toolbar]")?.textContent.includes(text),
+    counted(entries.selectedCount, 2),
   );
   assert.equal(await page.locator("[data-entry-dialog]").count(), 0);
 
   await page.keyboard.press("Delete");
   const confirm = page.getByRole("dialog", { name: entries.batchDeleteTitle });
   await confirm.getByRole("button", { name: entries.delete }).click();
-  await page
-    .getByText(entries.notices.batchDeleted.replace("{count}", "2"))
-    .waitFor();
+  await page.getByText(counted(entries.notices.batchDeleted, 2)).waitFor();
   await page.getByText(entries.emptyProject).waitFor();
   assert.deepEqual(problems, []);
 });

@@ -1,7 +1,8 @@
-// The formatting cases the core's tests run too: both sides must print the same texts.
+// The formatting cases the core's tests run too: both sides must print the same texts and choose
+// the same plural form of a count.
 import { describe, expect, it } from "vitest";
 import * as format from "../src/i18n/format";
-import type { Language } from "../src/i18n";
+import { pluralCategory, type Language } from "../src/i18n";
 import sharedCases from "../../locales/cases/formatting.json";
 
 interface FormattingCase {
@@ -32,6 +33,8 @@ function formatted({ kind, input, language }: FormattingCase): string {
       return format.formatNumber(input as number, language);
     case "duration":
       return format.formatRunningDuration(input as number);
+    case "pluralCategory":
+      return pluralCategory(input, language);
     case "weekday":
       return format.weekdayName(named.weekday, language, named.width);
     case "month":

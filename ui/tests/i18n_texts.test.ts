@@ -8,13 +8,23 @@ vi.mock("../src/i18n/dictionaries", () => {
       only: { german: "nur Deutsch" },
       both: "Deutsch",
       greet: "Hallo {name}",
+      entries: { one: "{count} Eintrag", other: "{count} Einträge" },
     },
     en: {
       only: { english: "English only" },
       both: "English",
       greet: "Hello {name}",
+      entries: { one: "one entry", other: "{count} entries" },
     },
-    fr: { both: "Français" },
+    fr: {
+      both: "Français",
+      entries: {
+        one: "{count} entrée",
+        many: "{count} d’entrées",
+        other: "{count} entrées",
+      },
+    },
+    it: { entries: { one: "{count} voce", other: "{count} voci" } },
   };
   return {
     baseTable: (language: string) => tables[language],
@@ -57,6 +67,41 @@ describe("t", () => {
   ])("fills %j with %j as %j", (text, params, expected) => {
     registerPluginTexts("de", { key: "probe", texts: { text } });
     expect(t("plugins.probe.text", params)).toBe(expected);
+  });
+});
+
+describe("texts that count", () => {
+  it.each<[string, unknown, string]>([
+    ["de", 1, "1 Eintrag"],
+    ["de", 0, "0 Einträge"],
+    ["en", 1, "one entry"],
+    ["en", 2, "2 entries"],
+    ["fr", 0, "0 entrée"],
+    ["fr", 1.5, "1.5 entrée"],
+    ["fr", 2, "2 entrées"],
+    ["fr", 1000000, "1000000 d’entrées"],
+    // Italian has a form for millions too; a text without it takes "other".
+    ["it", 1000000, "1000000 voci"],
+    ["es", 1, "one entry"],
+    ["de", undefined, " Einträge"],
+    ["en", "1", "1 entries"],
+  ])("in %s, a count of %j reads %j", async (language, count, expected) => {
+    await setLocale(language);
+    expect(t("entries", { count })).toBe(expected);
+  });
+
+  it("are not mistaken for a group, nor a group for them", async () => {
+    registerPluginTexts("de", {
+      key: "probe",
+      texts: {
+        forms: { one: "ein Treffer", other: "{count} Treffer" },
+        group: { one: "eins", title: "Titel" },
+      },
+    });
+    expect(t("plugins.probe.forms", { count: 1 })).toBe("ein Treffer");
+    expect(t("plugins.probe.forms", { count: 3 })).toBe("3 Treffer");
+    expect(t("plugins.probe.group", { count: 1 })).toBe("plugins.probe.group");
+    expect(t("plugins.probe.group.one")).toBe("eins");
   });
 });
 

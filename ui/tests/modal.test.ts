@@ -69,6 +69,15 @@ describe("the modal", () => {
     expect(dialog()!.contains(document.activeElement)).toBe(true);
   });
 
+  it("takes the focus back when the control that had it is removed", async () => {
+    openProbe();
+    document.getElementById("second")!.focus();
+    document.getElementById("second")!.remove();
+    expect(document.activeElement).toBe(document.body);
+    await Promise.resolve();
+    expect(document.activeElement?.id).toBe("first");
+  });
+
   // jsdom has no PointerEvent; the modal only looks at the event's target.
   it.each([
     ["Escape", () => press("Escape")],

@@ -97,20 +97,34 @@ describe("the notice's action", () => {
 });
 
 describe("runOperation", () => {
-  it("shows the answer's notice in the interface language and returns the answer", async () => {
-    const answer = {
-      count: 2,
-      notice: {
-        key: "app.notices.unusedActivitiesRemoved",
-        params: { count: 2 },
+  it.each([
+    [
+      { key: "app.notices.unusedActivitiesRemoved", params: { count: 1 } },
+      "Removed 1 unused activity.",
+    ],
+    [
+      { key: "app.notices.unusedActivitiesRemoved", params: { count: 2 } },
+      "Removed 2 unused activities.",
+    ],
+    [
+      {
+        key: "entries.notices.batchDeleted",
+        params: { count: 3 },
+        then: [{ key: "entries.notices.skipped", params: { count: 1 } }],
       },
-    };
-    await expect(runOperation(Promise.resolve(answer))).resolves.toBe(answer);
-    expect(currentNotice()).toMatchObject({
-      type: "success",
-      message: "Removed 2 unused activit(y/ies).",
-    });
-  });
+      "3 entries deleted. 1 invoiced entry skipped.",
+    ],
+  ])(
+    "shows the answer's notice %j in the interface language as %j and returns the answer",
+    async (notice, shown) => {
+      const answer = { notice };
+      await expect(runOperation(Promise.resolve(answer))).resolves.toBe(answer);
+      expect(currentNotice()).toMatchObject({
+        type: "success",
+        message: shown,
+      });
+    },
+  );
 
   it.each([
     [

@@ -5,6 +5,7 @@ import {
   type SettingsSection,
 } from "../src/settings/registry.svelte";
 import { sectionSearchEntries } from "../src/settings/search_entries";
+import { registerView } from "../src/shell/views.svelte";
 
 // The registry never renders a section, so any component stands in.
 const component = (() => undefined) as unknown as Component;
@@ -101,5 +102,25 @@ describe("search entries of the sections", () => {
       context: "",
       text: "Earliest time: The first time offered. Minute interval",
     });
+  });
+
+  it("leave out a field of a view that does not exist yet, and take it in with the view", () => {
+    const timeTracking = section("timeTracking", {
+      fields: [
+        { id: "step", labelKey: "Minute interval" },
+        { id: "twoColumns", labelKey: "Two columns", view: "timesheet" },
+      ],
+    });
+    const registry = registryOf([timeTracking]);
+    const text = () =>
+      sectionSearchEntries([timeTracking], (key) => key)[0].text;
+    expect(text()).toBe("Minute interval");
+    expect(registry.fieldShown("timeTracking", "twoColumns")).toBe(false);
+
+    const unregister = registerView("timesheet", () => undefined);
+    expect(text()).toBe("Minute interval Two columns");
+    expect(registry.fieldShown("timeTracking", "twoColumns")).toBe(true);
+    unregister();
+    expect(text()).toBe("Minute interval");
   });
 });

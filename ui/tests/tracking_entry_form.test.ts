@@ -22,6 +22,9 @@ const row: EntryRow = {
   managed: false,
 };
 
+// Shorter than a minute, as a timer stopped at once leaves it.
+const brief: EntryRow = { ...row, durationMs: 1000 };
+
 describe("entry edit form", () => {
   it.each<[string, Partial<EntryForm>, unknown]>([
     [
@@ -59,6 +62,32 @@ describe("entry edit form", () => {
     ],
   ])("%s", (_name, changes, result) => {
     expect(entryChanges(row, { ...formFromRow(row), ...changes })).toEqual(
+      result,
+    );
+  });
+
+  it.each<[string, EntryRow, Partial<EntryForm>, unknown]>([
+    [
+      "an entry of a second shows it and keeps it when only the note changes",
+      brief,
+      { note: "Call" },
+      { ok: true, changes: { note: "Call" } },
+    ],
+    [
+      "an emptied duration is no duration",
+      brief,
+      { duration: "" },
+      { ok: false, error: "errors.invalidDuration" },
+    ],
+    [
+      "the shown seconds, retyped, are the stored duration",
+      row,
+      { duration: "1:30:17" },
+      { ok: true, changes: {} },
+    ],
+  ])("%s", (_name, entry, changes, result) => {
+    expect(formFromRow(entry).duration).not.toBe("");
+    expect(entryChanges(entry, { ...formFromRow(entry), ...changes })).toEqual(
       result,
     );
   });

@@ -52,6 +52,10 @@ export function isTopModal(layer: HTMLElement): boolean {
   return stack.at(-1) === layer;
 }
 
+export function topModal(): HTMLElement | undefined {
+  return stack.at(-1);
+}
+
 export function anyModalOpen(): boolean {
   return stack.length > 0;
 }

@@ -6,6 +6,7 @@
 // one at once (the user asked for that control by moving to it). Buttons in the header get a
 // quick label at once as well, since their icons say little on their own. Pointer-out, blur,
 // Escape (and any other key but the focus-moving ones), a press, scroll and resize hide it.
+import { on } from "svelte/events";
 import { t } from "../i18n";
 import type { HelpContext, HelpPlacement } from "./help_entry";
 import { helpRegistry, type HelpRegistry } from "./registry";
@@ -88,7 +89,9 @@ export class TipController {
     this.#registry = options.registry ?? helpRegistry;
   }
 
-  // Starts listening; the returned function stops it and hides any tooltip.
+  // Starts listening; the returned function stops it and hides any tooltip. The listeners are
+  // Svelte's (`on`), so that an event the browser fires while the page is being redrawn (the
+  // focus leaving a list row that is being moved) may change what the tooltip shows.
   attach(): () => void {
     const doc = this.#doc;
     const view = doc.defaultView;
@@ -102,11 +105,11 @@ export class TipController {
       [doc, "scroll", () => this.hide(), true],
       [view, "resize", () => this.hide(), false],
     ];
-    for (const [target, name, listener, capture] of listeners)
-      target?.addEventListener(name, listener, capture);
+    const stops = listeners.flatMap(([target, name, listener, capture]) =>
+      target ? [on(target, name, listener, { capture })] : [],
+    );
     return () => {
-      for (const [target, name, listener, capture] of listeners)
-        target?.removeEventListener(name, listener, capture);
+      for (const stop of stops) stop();
       this.hide();
     };
   }

@@ -1,7 +1,7 @@
 // The language module: `t(key, params)` for every text, the current language (reactive: texts
 // re-render when it switches), `setLocale`, plugin texts, and collation in the language.
 // A key is looked up in the current language, then English (not for German), then German; a key
-// found nowhere is shown as it is.
+// found nowhere is shown as it is. A text that counts has plural forms, chosen by `count`.
 import { baseTable, loadBaseTable } from "./dictionaries";
 import {
   currentLanguage,
@@ -15,10 +15,11 @@ import {
   textChain,
   type Language,
 } from "./languages";
-import { fillPlaceholders, findText, type TextParams } from "./lookup";
+import { fillPlaceholders, findNode, type TextParams } from "./lookup";
+import { textForCount } from "./plural";
 import {
   addPluginTexts,
-  findPluginText,
+  findPluginNode,
   type PluginTexts,
 } from "./plugin_texts";
 
@@ -31,6 +32,7 @@ export {
 } from "./languages";
 export type { TextParams } from "./lookup";
 export { tList } from "./lists";
+export { pluralCategory } from "./plural";
 export type { PluginTexts } from "./plugin_texts";
 
 export type LanguageListener = (
@@ -41,14 +43,23 @@ export type LanguageStorer = (language: Language) => Promise<unknown> | unknown;
 const listeners = new Set<LanguageListener>();
 let storeLanguage: LanguageStorer = () => undefined;
 
-function lookup(language: Language, key: string): string | undefined {
-  return findText(baseTable(language), key) ?? findPluginText(language, key);
+// A counting text takes the form for `params.count` (see ./plural).
+function lookup(
+  language: Language,
+  key: string,
+  params: TextParams | undefined,
+): string | undefined {
+  const count = params?.count;
+  return (
+    textForCount(findNode(baseTable(language), key), language, count) ??
+    textForCount(findPluginNode(language, key), language, count)
+  );
 }
 
 export function t(key: string, params?: TextParams): string {
   textsRevision();
   for (const language of textChain(currentLanguage())) {
-    const text = lookup(language, key);
+    const text = lookup(language, key, params);
     if (text !== undefined) return fillPlaceholders(text, params);
   }
   return key;

@@ -4,7 +4,7 @@
 import { currentLanguage, textsRevision } from "./current.svelte";
 import { baseTable } from "./dictionaries";
 import { textChain } from "./languages";
-import type { TextTable } from "./lookup";
+import { findNode, type TextTable } from "./lookup";
 
 // The list under a dotted key, or undefined when a step is missing or the value is not a list
 // of texts.
@@ -12,13 +12,7 @@ export function findList(
   table: TextTable | undefined,
   key: string,
 ): string[] | undefined {
-  let node: unknown = table;
-  for (const step of key.split(".")) {
-    if (node === null || typeof node !== "object" || Array.isArray(node))
-      return undefined;
-    if (!Object.hasOwn(node, step)) return undefined;
-    node = (node as TextTable)[step];
-  }
+  const node = findNode(table, key);
   if (!Array.isArray(node)) return undefined;
   return node.every((item) => typeof item === "string") ? [...node] : undefined;
 }

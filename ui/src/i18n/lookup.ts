@@ -6,11 +6,9 @@ export interface TextTable {
   [key: string]: unknown;
 }
 
-// The text under a dotted key, or undefined when a step is missing or the value is not a text.
-export function findText(
-  table: TextTable | undefined,
-  key: string,
-): string | undefined {
+// The value under a dotted key (a text, a list, a group or a text's plural forms), or undefined
+// when a step is missing.
+export function findNode(table: TextTable | undefined, key: string): unknown {
   let node: unknown = table;
   for (const step of key.split(".")) {
     if (node === null || typeof node !== "object" || Array.isArray(node))
@@ -18,6 +16,15 @@ export function findText(
     if (!Object.hasOwn(node, step)) return undefined;
     node = (node as TextTable)[step];
   }
+  return node;
+}
+
+// The text under a dotted key, or undefined when a step is missing or the value is not a text.
+export function findText(
+  table: TextTable | undefined,
+  key: string,
+): string | undefined {
+  const node = findNode(table, key);
   return typeof node === "string" ? node : undefined;
 }
 

@@ -1,7 +1,7 @@
 // Texts that plugins bring for a language: their dictionary, reached as "plugins.<key>.<rest>",
 // and their live-help texts, merged into the language's `helpTips`.
 import type { Language } from "./languages";
-import { findText, type TextTable } from "./lookup";
+import { findNode, type TextTable } from "./lookup";
 
 export interface PluginTexts {
   key: string;
@@ -43,15 +43,12 @@ const HELP_TIPS = "helpTips.";
 
 // A key the base table lacks: plugin keys without their prefix in the plugin dictionaries,
 // live-help keys in the merged help tips.
-export function findPluginText(
-  language: Language,
-  key: string,
-): string | undefined {
+export function findPluginNode(language: Language, key: string): unknown {
   const overlay = overlays.get(language);
   if (!overlay) return undefined;
   if (key.startsWith(PLUGINS))
-    return findText(overlay.plugins, key.slice(PLUGINS.length));
+    return findNode(overlay.plugins, key.slice(PLUGINS.length));
   if (key.startsWith(HELP_TIPS))
-    return findText(overlay.helpTips, key.slice(HELP_TIPS.length));
+    return findNode(overlay.helpTips, key.slice(HELP_TIPS.length));
   return undefined;
 }

@@ -77,18 +77,35 @@ export function failureText(error: unknown): string {
   return t("app.notices.fallbackError");
 }
 
+// A notice the host sends: a text key with its parameters, and the sentences that follow it
+// (each counting its own thing, so each takes the plural form of its own count).
 interface AnswerNotice {
   key: string;
   params?: TextParams;
+  then?: AnswerNotice[];
+}
+
+function isAnswerNotice(notice: unknown): notice is AnswerNotice {
+  return (
+    typeof notice === "object" &&
+    notice !== null &&
+    typeof (notice as { key?: unknown }).key === "string"
+  );
 }
 
 function noticeOf(answer: unknown): AnswerNotice | null {
   if (typeof answer !== "object" || answer === null) return null;
   const notice = (answer as { notice?: unknown }).notice;
-  if (typeof notice !== "object" || notice === null) return null;
-  const key = (notice as { key?: unknown }).key;
-  if (typeof key !== "string") return null;
-  return { key, params: (notice as { params?: TextParams }).params };
+  return isAnswerNotice(notice) ? notice : null;
+}
+
+function noticeText(notice: AnswerNotice): string {
+  const following = Array.isArray(notice.then)
+    ? notice.then.filter(isAnswerNotice)
+    : [];
+  return [notice, ...following]
+    .map((part) => t(part.key, part.params))
+    .join(" ");
 }
 
 export interface OperationOptions {
@@ -111,7 +128,7 @@ export async function runOperation<T>(
     return undefined;
   }
   const notice = noticeOf(answer);
-  if (notice) showNotice(t(notice.key, notice.params));
+  if (notice) showNotice(noticeText(notice));
   else if (options.successText) showNotice(options.successText);
   return answer;
 }

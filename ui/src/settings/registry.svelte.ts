@@ -3,11 +3,18 @@
 // plugin sections between Activities and Plugins in the order they were registered, and hides
 // those whose feature area the active workspace type does not allow.
 import type { Component } from "svelte";
+import { viewAvailable, type ViewId } from "../shell/views.svelte";
 
 export interface SettingsField {
   id: string;
   labelKey: string;
   hintKey?: string;
+  // The one view the field changes: the field shows only while that view exists.
+  view?: ViewId;
+}
+
+export function fieldShown(field: SettingsField): boolean {
+  return field.view === undefined || viewAvailable(field.view);
 }
 
 export interface SettingsSection {
@@ -70,6 +77,15 @@ export class SectionRegistry {
   // Array.prototype.sort is stable, so sections of equal rank keep their registration order.
   ordered(): SettingsSection[] {
     return [...this.#sections].sort((a, b) => rank(a) - rank(b));
+  }
+
+  // Fields a section renders from data are matched to their registered entry by id; a field
+  // the section did not register is shown.
+  fieldShown(sectionId: string, fieldId: string): boolean {
+    const field = this.#sections
+      .find((section) => section.id === sectionId)
+      ?.fields.find((known) => known.id === fieldId);
+    return field === undefined || fieldShown(field);
   }
 
   visible(features: Record<string, boolean>): SettingsSection[] {

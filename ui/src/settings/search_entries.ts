@@ -1,6 +1,6 @@
 // The settings sections as entries of the shared text search: the section's label is the
-// title, its keywords the keywords, and the labels and hints of its fields the text.
-import type { SettingsSection } from "./registry.svelte";
+// title, its keywords the keywords, and the labels and hints of its shown fields the text.
+import { fieldShown, type SettingsSection } from "./registry.svelte";
 
 export interface SearchEntry {
   title: string;
@@ -27,6 +27,7 @@ export function sectionSearchEntries(
       : [],
     context: "",
     text: section.fields
+      .filter(fieldShown)
       .map((field) =>
         field.hintKey
           ? `${translate(field.labelKey)}: ${translate(field.hintKey)}`

@@ -2,16 +2,23 @@
 // registration; plugins register theirs through `registerSettingsSection` with `plugin: true`.
 import ActivitiesSection from "../activities/ActivitiesSection.svelte";
 import CustomersSection from "../customers/CustomersSection.svelte";
+import type { ViewId } from "../shell/views.svelte";
 import { registerSettingsSection, type SettingsField } from "./registry.svelte";
 import GeneralSection from "./sections/GeneralSection.svelte";
 import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
 
-// Fields whose texts live under settings.<section>.<field>.label / .hint.
-function fields(section: string, ids: string[]): SettingsField[] {
+// Fields whose texts live under settings.<section>.<field>.label / .hint, optionally only for
+// one view.
+function fields(
+  section: string,
+  ids: string[],
+  view?: ViewId,
+): SettingsField[] {
   return ids.map((id) => ({
     id,
     labelKey: `settings.${section}.${id}.label`,
     hintKey: `settings.${section}.${id}.hint`,
+    view,
   }));
 }
 
@@ -49,11 +56,11 @@ registerSettingsSection({
       "minuteStep",
       "idleReminder",
       "idleMinutes",
-      "twoColumns",
-      "collapseNotes",
-      "calendarJump",
-      "confirmDelete",
     ]),
+    ...fields("timeTracking", ["twoColumns"], "timesheet"),
+    ...fields("timeTracking", ["collapseNotes"]),
+    ...fields("timeTracking", ["calendarJump"], "calendar"),
+    ...fields("timeTracking", ["confirmDelete"]),
   ],
   component: TimeTrackingSection,
   feature: "tracking",

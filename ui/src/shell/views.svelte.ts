@@ -1,6 +1,7 @@
-// The header's view buttons. Each view's own module plugs in what its button does with
-// `registerView`; until then the button stands but does nothing. The order here is the
-// order in the header.
+// The header's view buttons. A button shows only once its view's module has plugged in what it
+// opens with `registerView`, so the header never offers a button that does nothing; settings
+// that only concern one view name it and stay hidden with it. The order here is the order in
+// the header.
 
 export type ViewId =
   "timesheet" | "invoices" | "statistics" | "calendar" | "backupHistory";
@@ -29,6 +30,11 @@ export function registerView(id: ViewId, open: () => void): () => void {
   return () => {
     if (handlers[id] === open) delete handlers[id];
   };
+}
+
+// Whether the view can be opened; reactive, so its button appears with its registration.
+export function viewAvailable(id: ViewId): boolean {
+  return handlers[id] !== undefined;
 }
 
 export function openView(id: ViewId) {

@@ -1,8 +1,9 @@
 // The duration typed into a field, read the way people write it: "2:30", "2h 30m", "1,5h",
-// "90m", "1.5" (hours, because of the decimal mark) or "90" (minutes). The core checks the
-// number it receives again; this only decides whether the field holds something usable.
+// "90m", "1.5" (hours, because of the decimal mark), "90" (minutes) or, with seconds,
+// "0:01:13". The core checks the number it receives again; this only decides whether the field
+// holds something usable.
 
-const HOURS_MINUTES = /^(\d+)\s*:\s*([0-5]?\d)$/;
+const CLOCK = /^(\d+)\s*:\s*([0-5]?\d)(?:\s*:\s*([0-5]?\d))?$/;
 const UNITS = /^(?:(\d+(?:[.,]\d+)?)\s*h)?\s*(?:(\d+(?:[.,]\d+)?)\s*m)?$/;
 const BARE = /^\d+(?:[.,]\d+)?$/;
 
@@ -17,9 +18,11 @@ function positive(ms: number): number | null {
 // Milliseconds, or null when the text is no valid duration above zero.
 export function parseDuration(input: string): number | null {
   const text = input.trim().toLowerCase();
-  const clock = HOURS_MINUTES.exec(text);
-  if (clock)
-    return positive((Number(clock[1]) * 60 + Number(clock[2])) * 60000);
+  const clock = CLOCK.exec(text);
+  if (clock) {
+    const minutes = Number(clock[1]) * 60 + Number(clock[2]);
+    return positive(minutes * 60000 + Number(clock[3] ?? 0) * 1000);
+  }
   const units = UNITS.exec(text);
   if (units && (units[1] !== undefined || units[2] !== undefined)) {
     const minutes = decimal(units[1] ?? "0") * 60 + decimal(units[2] ?? "0");
@@ -33,12 +36,17 @@ export function parseDuration(input: string): number | null {
   return null;
 }
 
-// Whole minutes: "" for 0, "1:30" when hours and minutes are both set, else plain minutes.
+// Whole minutes: "" for 0, "1:30" when hours and minutes are both set, else plain minutes. A
+// duration with seconds (a stopped timer's) shows them as "h:mm:ss", so the field never shows
+// a different duration than the one stored, nor an empty one for less than a minute.
 export function formatDurationInput(ms: number): string {
-  const minutes = Math.round(ms / 60000);
-  if (minutes <= 0) return "";
-  const hours = Math.floor(minutes / 60);
-  const rest = minutes % 60;
-  if (hours > 0 && rest > 0) return `${hours}:${String(rest).padStart(2, "0")}`;
-  return String(minutes);
+  const seconds = Math.round(ms / 1000);
+  if (seconds <= 0) return "";
+  const hours = Math.floor(seconds / 3600);
+  const minutes = Math.floor(seconds / 60) % 60;
+  const pad = (value: number) => String(value).padStart(2, "0");
+  if (seconds % 60 !== 0)
+    return `${hours}:${pad(minutes)}:${pad(seconds % 60)}`;
+  if (hours > 0 && minutes > 0) return `${hours}:${pad(minutes)}`;
+  return String(seconds / 60);
 }

@@ -1,5 +1,6 @@
 // The edit dialog's fields for one entry and the changes they make: only what the user changed
-// is sent, so an unchanged time is not checked against blocked areas again.
+// is read and sent, so an unchanged time is not checked against blocked areas again and an
+// unchanged duration stays as stored to the millisecond.
 import type { EntryChanges, EntryRow } from "../bridge/tracking_api";
 import { joinLocal } from "../blocked/area_form";
 import { formatClockTime, formatIsoDate } from "../i18n/format";
@@ -32,17 +33,22 @@ export type EntryFormResult =
   | { ok: false; error: "errors.invalidDuration" | "errors.invalidDateTime" };
 
 export function entryChanges(row: EntryRow, form: EntryForm): EntryFormResult {
-  const durationMs = parseDuration(form.duration);
-  if (durationMs === null)
-    return { ok: false, error: "errors.invalidDuration" };
-  const startTime = joinLocal(form.date, form.time);
-  if (startTime === null) return { ok: false, error: "errors.invalidDateTime" };
   const before = formFromRow(row);
   const changes: EntryChanges = {};
-  // The fields show whole minutes; an untouched field keeps the stored seconds.
-  if (form.date !== before.date || form.time !== before.time)
+  // The start shows whole minutes and the duration whole seconds; an untouched field keeps the
+  // stored value exactly and is not read again.
+  if (form.date !== before.date || form.time !== before.time) {
+    const startTime = joinLocal(form.date, form.time);
+    if (startTime === null)
+      return { ok: false, error: "errors.invalidDateTime" };
     changes.startTime = startTime;
-  if (form.duration.trim() !== before.duration) changes.durationMs = durationMs;
+  }
+  if (form.duration.trim() !== before.duration) {
+    const durationMs = parseDuration(form.duration);
+    if (durationMs === null)
+      return { ok: false, error: "errors.invalidDuration" };
+    changes.durationMs = durationMs;
+  }
   if (form.note !== row.note) changes.note = form.note;
   if (form.activityId !== before.activityId)
     changes.activityId = form.activityId || null;
