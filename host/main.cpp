@@ -11,9 +11,7 @@
 #include <optional>
 
 #include "core/plugins/hook_bus.h"
-#include "core/store/storage_errors.h"
 #include "core/text/display_preferences.h"
-#include "core/text/languages.h"
 #include "core/text/user_error_text.h"
 #include "core/util/product.h"
 #include "host/app/context.h"
@@ -131,14 +129,8 @@ int main(int argc, char** argv) {
     };
     context.registerCommands = [&context, &sessions, &hooks, &storage](
                                    tikra::bridge::Dispatcher& dispatcher, const std::string& mode) {
-      dispatcher.setLocalizer(tikra::text::userErrorLocalizer([&storage] {
-        // A refusal must always get its text; unreadable preferences mean the default language.
-        try {
-          return tikra::text::readLanguagePreference(storage.preferences());
-        } catch (const tikra::store::StorageError&) {
-          return std::string(tikra::text::kDefaultLanguage);
-        }
-      }));
+      dispatcher.setLocalizer(tikra::text::userErrorLocalizer(
+          [&storage] { return tikra::text::interfaceLanguage(storage.preferences()); }));
       tikra::commands::registerAppCommands(dispatcher, context.config, mode);
       tikra::commands::registerStorageCommands(dispatcher, sessions, context.downloads);
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);

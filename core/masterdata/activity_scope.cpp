@@ -77,6 +77,8 @@ std::unordered_set<std::string> sharedUsedBy(const model::State& state,
 }
 
 // Gives the project its own activity for each shared one it uses; answers the ids it used.
+// One own activity per name: shared activities may share a name, and the second of them merges
+// into the copy made for the first.
 std::unordered_set<std::string> ownCopiesFor(model::State& state, const std::string& projectId,
                                              const std::unordered_set<std::string>& shared,
                                              model::Ms now) {
@@ -85,6 +87,7 @@ std::unordered_set<std::string> ownCopiesFor(model::State& state, const std::str
   const auto used = sharedUsedBy(state, *project, shared);
   Redirects redirects;
   std::vector<model::Activity> copies;
+  std::unordered_map<std::string, std::size_t> copyByName;
   for (auto& source : state.activities) {
     if (!used.contains(source.id)) continue;
     const auto key = nameKey(source.name);
@@ -92,11 +95,16 @@ std::unordered_set<std::string> ownCopiesFor(model::State& state, const std::str
                             [&](const model::Activity& a) {
                               return a.projectId == projectId && nameKey(a.name) == key;
                             });
-    if (own != state.activities.end()) {
-      mergeInto(*own, source, now);
-      redirects.emplace(source.id, own->id);
+    model::Activity* target = own != state.activities.end() ? &*own : nullptr;
+    if (const auto copied = copyByName.find(key); !target && copied != copyByName.end()) {
+      target = &copies[copied->second];
+    }
+    if (target) {
+      mergeInto(*target, source, now);
+      redirects.emplace(source.id, target->id);
       continue;
     }
+    copyByName.emplace(key, copies.size());
     auto copy = copyActivityInto(source, projectId, now);
     redirects.emplace(source.id, copy.id);
     copies.push_back(std::move(copy));

@@ -109,8 +109,11 @@ std::optional<std::string> resolveActivityForProject(const model::State& state,
   if (activityId.empty()) return std::nullopt;
   const auto* activity = findActivity(state, activityId);
   if (!activity) throw UserError("errors.activityNotFound");
-  if (!offersActivity(state, *activity, projectId))
-    throw UserError("errors.activityProjectMismatch");
+  // Own activities can exist under `global` too (a stored document, a team delivery), and the
+  // time that uses them must stay recordable and editable.
+  const bool own = activity->projectId == projectId;
+  const bool shared = !activity->projectId && state.activityScope != model::ActivityScope::Project;
+  if (!own && !shared) throw UserError("errors.activityProjectMismatch");
   if (activity->archived && !allowArchived) throw UserError("errors.activityArchived");
   return activity->id;
 }

@@ -42,7 +42,8 @@ std::vector<model::Activity> getProjectActivities(const model::State& state,
                                                   std::string_view projectId, bool includeArchived,
                                                   std::string_view language);
 
-// The id to store for an entry or timer of the project, or nullopt for an empty id. Throws
+// The id to store for an entry or timer of the project, or nullopt for an empty id. Accepts the
+// project's own activities in every scope and shared ones unless the scope is `project`. Throws
 // errors.activityNotFound, errors.activityProjectMismatch, or errors.activityArchived (unless
 // `allowArchived`: edits of existing entries may keep an archived activity).
 std::optional<std::string> resolveActivityForProject(const model::State& state,

@@ -41,6 +41,8 @@ struct NormalizeResult {
   State state;
   DroppedCounts dropped;
   int droppedTotal = 0;
+  // False when the input held no document, and `state` is a new empty one.
+  bool foundDocument = false;
 };
 
 // Texts given to records whose name is blank (`defaults.unnamed*` of the interface language).

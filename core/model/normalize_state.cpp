@@ -123,6 +123,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
       detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
 
   result.droppedTotal = dropped.total();
+  result.foundDocument = true;
   return result;
 }
 

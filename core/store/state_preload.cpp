@@ -6,8 +6,11 @@
 namespace tikra::store {
 
 // The thread starts once every member it writes exists.
-StatePreload::StatePreload(std::filesystem::path databasePath, std::int64_t nowMs) {
-  thread_ = std::thread([this, path = std::move(databasePath), nowMs] { read(path, nowMs); });
+StatePreload::StatePreload(std::filesystem::path databasePath, std::int64_t nowMs,
+                           NamesSource names) {
+  thread_ = std::thread([this, path = std::move(databasePath), nowMs, names = std::move(names)] {
+    read(path, nowMs, names);
+  });
 }
 
 StatePreload::~StatePreload() {
@@ -15,9 +18,13 @@ StatePreload::~StatePreload() {
 }
 
 // Runs before anything else can reach the members: `wait` and `take` join the thread first.
-void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t nowMs) {
+void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t nowMs,
+                        const NamesSource& names) {
   try {
     if (!std::filesystem::exists(databasePath)) return;
+    // Asked first: reading the language may copy an earlier preference key, a commit that must
+    // come before the version below.
+    const auto defaultNames = names();
     auto database = std::make_unique<Database>(databasePath);
     // Taken before the reads: a commit by anyone in between makes the preload unusable.
     const auto version = database->dataVersion();
@@ -32,7 +39,8 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
           parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, active.recordId);
         });
     if (!found) return;
-    loaded_ = PreloadedState{model::normalizeState(std::move(*parsed), nowMs).state, revision};
+    loaded_ = PreloadedState{model::normalizeState(std::move(*parsed), nowMs, defaultNames).state,
+                             revision};
     recordId_ = active.recordId;
     dataVersion_ = version;
     database_ = std::move(database);

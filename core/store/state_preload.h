@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/model/normalize.h"
 #include "core/model/state.h"
 #include "core/store/database.h"
 
@@ -28,8 +30,10 @@ struct PreloadedState {
 
 class StatePreload {
  public:
-  // Starts reading at once; `nowMs` is the time of loading given to normalisation.
-  StatePreload(std::filesystem::path databasePath, std::int64_t nowMs);
+  using NamesSource = std::function<model::DefaultNames()>;
+  // Starts reading at once; `nowMs` is the time of loading given to normalisation, `names`
+  // (asked on the reading thread) the names of blank records.
+  StatePreload(std::filesystem::path databasePath, std::int64_t nowMs, NamesSource names);
   ~StatePreload();
   StatePreload(const StatePreload&) = delete;
   StatePreload& operator=(const StatePreload&) = delete;
@@ -41,7 +45,8 @@ class StatePreload {
   std::optional<PreloadedState> take(std::string_view recordId);
 
  private:
-  void read(const std::filesystem::path& databasePath, std::int64_t nowMs);
+  void read(const std::filesystem::path& databasePath, std::int64_t nowMs,
+            const NamesSource& names);
 
   std::mutex mutex_;
   std::thread thread_;

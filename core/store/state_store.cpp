@@ -196,7 +196,9 @@ model::State StateStore::decodeState(std::string_view text, StoredValuePlace pla
     std::lock_guard lock(mutex_);
     codec = codec_;
   }
-  return model::normalizeState(readStoredState(text, codec.get(), place, key), now()).state;
+  return model::normalizeState(readStoredState(text, codec.get(), place, key), now(),
+                               site_.defaultNames())
+      .state;
 }
 
 model::State StateStore::decodeState(TextSource& text, StoredValuePlace place,
@@ -206,7 +208,9 @@ model::State StateStore::decodeState(TextSource& text, StoredValuePlace place,
     std::lock_guard lock(mutex_);
     codec = codec_;
   }
-  return model::normalizeState(readStoredState(text, codec.get(), place, key), now()).state;
+  return model::normalizeState(readStoredState(text, codec.get(), place, key), now(),
+                               site_.defaultNames())
+      .state;
 }
 
 std::string StateStore::encode(const std::string& plainJson) const {
@@ -302,6 +306,8 @@ std::string StateStore::limitedStateKey(const workspace::WorkspaceRecord& record
 }
 
 // The state kept under preference keys: limited mode, and the source of the legacy import.
+// Nothing when no key holds a document (a number, a list, a wrapper around nothing), so
+// `migrated` reports only data that was taken over.
 std::optional<model::State> StateStore::loadFromPreferences(
     const workspace::WorkspaceRecord& record, bool& fromLegacy) {
   auto& preferences = site_.preferences();
@@ -320,10 +326,12 @@ std::optional<model::State> StateStore::loadFromPreferences(
   const auto value = readStoredValue(*raw, nullptr, StoredValuePlace::Preference, key);
   model::State state;
   try {
-    state = model::normalizeState(value, now()).state;
+    auto normalized = model::normalizeState(value, now(), site_.defaultNames());
+    if (!normalized.foundDocument) return std::nullopt;
+    state = std::move(normalized.state);
   } catch (const std::exception& e) {
     logFailure("Stored data could not be loaded:", e);
-    return model::createEmptyState();
+    return std::nullopt;
   }
   if (fromLegacy) {
     try {
@@ -547,7 +555,8 @@ std::optional<StateStore::Candidate> StateStore::readChangedKey(const std::strin
   if (!text || *text == ownText) return std::nullopt;
   try {
     const auto value = readStoredValue(*text, nullptr, StoredValuePlace::Preference, key);
-    return Candidate{model::normalizeState(value, now()).state, 0, std::move(*text)};
+    return Candidate{model::normalizeState(value, now(), site_.defaultNames()).state, 0,
+                     std::move(*text)};
   } catch (const StorageError&) {
     // Seen once is enough: the next start reports the damage.
     std::lock_guard lock(mutex_);

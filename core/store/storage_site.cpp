@@ -3,6 +3,8 @@
 #include "core/store/fallback_file.h"
 #include "core/store/prefs_table.h"
 #include "core/store/storage_errors.h"
+#include "core/text/default_names.h"
+#include "core/text/display_preferences.h"
 
 namespace tikra::store {
 
@@ -64,8 +66,13 @@ void StorageSite::reopenPreferences() {
   preferences_->reopen();
 }
 
+model::DefaultNames StorageSite::defaultNames() {
+  return text::defaultNames(text::interfaceLanguage(preferences()));
+}
+
 void StorageSite::preloadActiveState(std::int64_t nowMs) {
-  preload_ = std::make_unique<StatePreload>(databasePath(), nowMs);
+  preload_ =
+      std::make_unique<StatePreload>(databasePath(), nowMs, [this] { return defaultNames(); });
 }
 
 std::optional<PreloadedState> StorageSite::takePreloadedState(std::string_view recordId) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/model/normalize.h"
 #include "core/store/announcement_hub.h"
 #include "core/store/key_value_store.h"
 #include "core/store/session_map.h"
@@ -29,6 +30,10 @@ class StorageSite {
   bool preferencesLimited();
   // Tries the database again (start-up retry); keeps the limited-mode file when it still fails.
   void reopenPreferences();
+
+  // The names records with a blank name get when this site's documents are normalised: those
+  // of the interface language.
+  model::DefaultNames defaultNames();
 
   // Starts reading the active workspace's document ahead of the first store (see
   // state_preload.h); a store opening that record takes it through `takePreloadedState`.

@@ -160,7 +160,7 @@ void Tracker::emit(const StateChange& change) {
 
 ReplaceResult Tracker::replaceWith(model::Json document) {
   if (!store_.dataKeyActive()) removeDeviceSecrets(document);
-  auto normalized = model::normalizeState(document, store_.now());
+  auto normalized = model::normalizeState(document, store_.now(), store_.site().defaultNames());
   std::shared_future<bool> written;
   {
     std::lock_guard lock(mutex_);

@@ -235,35 +235,42 @@ TEST_F(ActivitiesTest, ProjectActivitiesFollowTheScopeAndSortForTheLanguage) {
 }
 
 TEST_F(ActivitiesTest, ResolvingAnActivityForAProject) {
-  auto document = projectsWithDesign("mixed");
-  document["activities"].push_back(
-      {{"id", "arch"}, {"projectId", "p1"}, {"name", "Gone"}, {"archived", true}});
-  load(document);
-  const auto now = state();
-  EXPECT_EQ(resolveActivityForProject(now, "", "p1", false), std::nullopt);
-  EXPECT_EQ(resolveActivityForProject(now, "a1", "p1", false), "a1");
-  EXPECT_EQ(resolveActivityForProject(now, "s1", "p2", false), "s1");
-  EXPECT_EQ(resolveActivityForProject(now, "arch", "p1", true), "arch");
+  // a1 belongs to p1, s1 is shared, arch is p1's archived one.
   struct Case {
+    const char* scope;
     const char* activity;
     const char* project;
-    const char* error;
+    bool allowArchived;
+    const char* result;  // the id answered, "" for none, or the refusal's key
   };
-  for (const auto& c : std::vector<Case>{{"zz", "p1", "errors.activityNotFound"},
-                                         {"a1", "p2", "errors.activityProjectMismatch"},
-                                         {"arch", "p1", "errors.activityArchived"}}) {
+  const std::vector<Case> cases = {
+      {"mixed", "", "p1", false, ""},
+      {"mixed", "a1", "p1", false, "a1"},
+      {"mixed", "s1", "p2", false, "s1"},
+      {"mixed", "arch", "p1", true, "arch"},
+      {"mixed", "zz", "p1", false, "errors.activityNotFound"},
+      {"mixed", "a1", "p2", false, "errors.activityProjectMismatch"},
+      {"mixed", "arch", "p1", false, "errors.activityArchived"},
+      {"project", "a1", "p1", false, "a1"},
+      {"project", "s1", "p1", false, "errors.activityProjectMismatch"},
+      {"global", "s1", "p2", false, "s1"},
+      {"global", "a1", "p1", false, "a1"},
+      {"global", "a1", "p2", false, "errors.activityProjectMismatch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scope) + " / " + c.activity + " for " + c.project);
+    auto document = projectsWithDesign(c.scope);
+    document["activities"].push_back(
+        {{"id", "arch"}, {"projectId", "p1"}, {"name", "Gone"}, {"archived", true}});
+    load(document);
     try {
-      resolveActivityForProject(now, c.activity, c.project, false);
-      ADD_FAILURE() << c.activity;
+      EXPECT_EQ(
+          resolveActivityForProject(state(), c.activity, c.project, c.allowArchived).value_or(""),
+          c.result);
     } catch (const UserError& error) {
-      EXPECT_EQ(error.key(), c.error);
+      EXPECT_EQ(error.key(), c.result);
     }
   }
-
-  document["activityScope"] = "project";
-  load(document);
-  EXPECT_THROW(resolveActivityForProject(state(), "s1", "p1", false), UserError)
-      << "under project scope shared activities are not offered";
 }
 
 TEST_F(ActivitiesTest, BillableDefaultAndEntryActivity) {

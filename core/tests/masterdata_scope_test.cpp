@@ -141,6 +141,34 @@ TEST_F(ActivityScopeTest, ToMixedMergesIntoAnOwnActivityAndKeepsUnusedSharedOnes
   EXPECT_EQ(now.entries[0].activityId, "o1");
 }
 
+TEST_F(ActivityScopeTest, AProjectGetsOneOwnCopyPerNameWhenSharedActivitiesShareIt) {
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (const auto& c :
+       std::vector<Case>{{"global", "project"}, {"global", "mixed"}, {"mixed", "project"}}) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    load({{"activityScope", c.from},
+          {"projects", {{{"id", "p1"}, {"name", "One"}, {"defaultActivityId", "s2"}}}},
+          {"activities",
+           {{{"id", "s1"}, {"projectId", nullptr}, {"name", "Design"}, {"billable", false}},
+            {{"id", "s2"}, {"projectId", nullptr}, {"name", "design"}, {"hourlyRate", 40}}}},
+          {"entries", {entry("e1", "p1", "s1"), entry("e2", "p1", "s2")}}});
+    setActivityScope(ctx(), c.to);
+    const auto now = state();
+    ASSERT_EQ(now.activities.size(), 1u) << "both shared ones were used, so both went";
+    const auto& own = now.activities[0];
+    EXPECT_EQ(own.projectId, "p1");
+    EXPECT_EQ(own.name, "Design");
+    EXPECT_TRUE(own.billable) << "billable if either was";
+    EXPECT_EQ(own.hourlyRate, 40);
+    EXPECT_EQ(now.entries[0].activityId, own.id);
+    EXPECT_EQ(now.entries[1].activityId, own.id);
+    EXPECT_EQ(now.projects[0].defaultActivityId, own.id);
+  }
+}
+
 TEST_F(ActivityScopeTest, UnknownScopesReadAsProjectAndTheSameScopeDoesNothing) {
   load(designInTwoProjects());
   const auto same = setActivityScope(ctx(), "nonsense");

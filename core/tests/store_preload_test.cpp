@@ -52,24 +52,25 @@ TEST(StorePreload, GivesNothingThatIsNotExactlyWhatReadingNowWouldGive) {
   { StorageSite site(folder.path()); }
   putRecord(folder.path(), 4, kDocument);
   const auto path = folder.path() / "tikranext.db";
+  const auto english = [] { return model::DefaultNames{}; };
 
-  StatePreload current(path, kReadAhead);
+  StatePreload current(path, kReadAhead, english);
   ASSERT_TRUE(current.take("current").has_value());
 
-  StatePreload otherRecord(path, kReadAhead);
+  StatePreload otherRecord(path, kReadAhead, english);
   EXPECT_FALSE(otherRecord.take("ws_other").has_value());
 
-  StatePreload outdated(path, kReadAhead);
+  StatePreload outdated(path, kReadAhead, english);
   outdated.wait();
   putRecord(folder.path(), 5, R"({"projects":[]})");
   EXPECT_FALSE(outdated.take("current").has_value()) << "another connection committed since";
 
   putRecord(folder.path(), 6, R"({"v":1,"enc":"aes-256-gcm","iv":"AAAA","ct":"BBBB"})");
-  StatePreload sealed(path, kReadAhead);
+  StatePreload sealed(path, kReadAhead, english);
   EXPECT_FALSE(sealed.take("current").has_value());
 
   putRecord(folder.path(), 7, "{damaged");
-  StatePreload damaged(path, kReadAhead);
+  StatePreload damaged(path, kReadAhead, english);
   EXPECT_FALSE(damaged.take("current").has_value());
 }
 

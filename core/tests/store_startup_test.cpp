@@ -6,7 +6,9 @@
 #include "core/store/fallback_file.h"
 #include "core/store/pref_keys.h"
 #include "core/store/state_store.h"
+#include "core/store/tracker.h"
 #include "core/tests/helpers/store_fixture.h"
+#include "core/text/text_catalog.h"
 #include "core/workspace/workspaces.h"
 
 namespace tikra::store {
@@ -60,6 +62,81 @@ TEST(StoreStartup, LegacyDataIsImportedOnceForTheDefaultWorkspace) {
   const auto second = again.initializeStorage();
   EXPECT_FALSE(second.migrated);
   EXPECT_EQ(second.state.company.name, "");
+}
+
+TEST(StoreStartup, MigratedIsReportedOnlyWhenALegacyDocumentWasTakenOver) {
+  struct Case {
+    const char* key;
+    std::string value;
+    bool migrated;
+    const char* companyName;
+  };
+  const std::vector<Case> cases = {
+      {"tikralite-v1", legacyDocument("Plain"), true, "Plain"},
+      {"tikranext-v1", R"({"data": {"company": {"name": "Wrapped"}}})", true, "Wrapped"},
+      {"project-time-tracker-v1", R"({"tikralite-v1": "{\"company\": {}}"})", true, ""},
+      {"tikralite-v1", "42", false, ""},
+      {"tikralite-v1", "null", false, ""},
+      {"tikralite-v1", "[{\"company\": {\"name\": \"x\"}}]", false, ""},
+      {"tikranext-v1", R"("text")", false, ""},
+      {"tikranext-v1", R"({"tikralite-v1": 5})", false, ""},
+      {"tikranext-v1", R"({"tikralite-v1": "not json"})", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    TempFolder folder;
+    StorageSite site(folder.path());
+    site.preferences().set(c.key, c.value);
+    StateStore store(site);
+    const auto result = store.initializeStorage();
+    EXPECT_EQ(result.migrated, c.migrated);
+    EXPECT_EQ(result.revision, 1);
+    EXPECT_EQ(result.state.company.name, c.companyName);
+    Database database(folder.path() / "tikranext.db");
+    EXPECT_TRUE(database.readMeta("local-storage-import-v1")) << "the import ran either way";
+  }
+}
+
+TEST(StoreStartup, BlankNamesTakeTheInterfaceLanguageOnEveryWayIn) {
+  const model::Json blank = {{"customers", {{{"id", "c1"}, {"name", " "}}}},
+                             {"projects", {{{"id", "p1"}, {"name", ""}}}},
+                             {"activities", {{{"id", "a1"}, {"name", "\t"}}}}};
+  enum class Way { Stored, ReadAhead, Legacy, Restored };
+  struct Case {
+    Way way;
+    const char* locale;  // nullptr: nothing chosen yet, so German
+    const char* language;
+  };
+  const std::vector<Case> cases = {
+      {Way::Stored, nullptr, "de"}, {Way::Stored, "fr", "fr"},   {Way::ReadAhead, "nl", "nl"},
+      {Way::Legacy, "es", "es"},    {Way::Restored, "it", "it"}, {Way::Restored, "en", "en"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " way " + std::to_string(static_cast<int>(c.way)));
+    TempFolder folder;
+    StorageSite site(folder.path());
+    if (c.locale) site.preferences().set("tikranext-locale", c.locale);
+    if (c.way == Way::Stored || c.way == Way::ReadAhead) {
+      Database database(folder.path() / "tikranext.db");
+      database.putState("current", {3, blank.dump(), 1});
+    }
+    if (c.way == Way::Legacy) site.preferences().set("tikralite-v1", blank.dump());
+    if (c.way == Way::ReadAhead) site.preloadActiveState(1);
+    StateStore store(site);
+    auto state = store.initializeStorage().state;
+    if (c.way == Way::Restored) {
+      Tracker tracker(store, state);
+      tracker.replaceState(blank);
+      state = tracker.state();
+    }
+    ASSERT_EQ(state.customers.size(), 1u);
+    if (c.way == Way::ReadAhead) {
+      EXPECT_EQ(state.projects.at(0).createdAt, 1) << "not read ahead";
+    }
+    EXPECT_EQ(state.customers[0].name, text::t(c.language, "defaults.unnamedCustomer"));
+    EXPECT_EQ(state.projects.at(0).name, text::t(c.language, "defaults.unnamedProject"));
+    EXPECT_EQ(state.activities.at(0).name, text::t(c.language, "defaults.unnamedActivity"));
+  }
 }
 
 TEST(StoreStartup, LegacyKeysAreTriedInOrder) {

@@ -150,5 +150,40 @@ TEST(TextCatalog, UserErrorsReadInTheCurrentLanguage) {
             "The blocked area would cover 2 existing entries. Blocked areas only go on free time.");
 }
 
+TEST(TextCatalog, RefusalsKeyedByACodeReadInTheLanguage) {
+  struct Case {
+    const char* code;
+    json params;
+    const char* language;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"workspace-unknown-type", {{"type", "guest"}}, "en", "Unknown workspace type guest"},
+      {"workspace-unknown-type", {{"type", "guest"}}, "de", "Unbekannter Arbeitsbereichstyp guest"},
+      {"workspace-is-first", json::object(), "nl",
+       "De eerste werkruimte kan niet worden verwijderd."},
+      {"workspaces-not-saved", json::object(), "fr",
+       "La liste des espaces de travail n’a pas pu être enregistrée."},
+      {"storage-not-initialized", json::object(), "es", "Los datos locales aún no están abiertos."},
+      {"file-too-large", json::object(), "it", "Il file è troppo grande (al massimo 5 MiB)."},
+      {"persistFailed", json::object(), "en", "The restored data could not be saved."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(userErrorText(UserError(c.code, c.params), c.language), c.text)
+        << c.code << " in " << c.language;
+  }
+
+  // Every code the store and the workspace operations refuse with has a text of its own.
+  for (const char* code :
+       {"workspace-not-found", "workspace-is-active", "workspace-is-first", "workspace-archived",
+        "workspace-unknown-type", "workspaces-not-saved", "workspace-unsaved-changes",
+        "storage-not-initialized", "file-name-invalid", "file-too-large", "file-not-saved"}) {
+    for (const auto language : {"de", "en", "fr", "es", "it", "nl"}) {
+      const auto text = userErrorText(UserError(code), language);
+      EXPECT_FALSE(text.starts_with("errors.") || text == code) << code << " in " << language;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tikra::text

@@ -3,6 +3,8 @@
 // A text that counts has exactly the plural forms its language tells apart.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -99,6 +101,50 @@ TEST(TextTables, EveryKeyExistsInAllSixLanguages) {
             << where << ": " << key << " only in " << code;
       }
     }
+  }
+}
+
+// Every text of `node` with its key, lists included.
+void eachText(const json& node, const std::string& path,
+              const std::function<void(const std::string&, const std::string&)>& visit) {
+  if (node.is_string()) {
+    visit(path, node.get<std::string>());
+  } else if (node.is_structured()) {
+    for (const auto& [name, child] : node.items())
+      eachText(child, path.empty() ? name : path + "." + name, visit);
+  }
+}
+
+// The lower-cased words of a text; bytes beyond ASCII count as letters, so "tú" stays one word.
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words(1);
+  for (const unsigned char c : text) {
+    if (std::isalpha(c) || c >= 0x80) {
+      words.back() += static_cast<char>(std::tolower(c));
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+  }
+  return words;
+}
+
+// Spanish and Dutch address the user formally throughout, as German does ("Sie"): the words of
+// the familiar form never appear.
+TEST(TextTables, SpanishAndDutchAddressTheUserFormally) {
+  const std::map<std::string, std::set<std::string>> familiar = {
+      {"es", {"tu", "tus", "tú", "te", "ti", "contigo", "puedes", "tienes", "quieres", "debes"}},
+      {"nl", {"je", "jij", "jou", "jouw", "jezelf", "kun", "heb"}},
+  };
+  for (const auto& table : embeddedTables()) {
+    const auto found = familiar.find(std::string(table.language));
+    if (found == familiar.end()) continue;
+    eachText(json::parse(table.json), std::string(table.group),
+             [&](const std::string& key, const std::string& text) {
+               for (const auto& word : wordsOf(text)) {
+                 EXPECT_FALSE(found->second.contains(word))
+                     << table.language << " " << key << ": \"" << word << "\" in " << text;
+               }
+             });
   }
 }
 

@@ -40,6 +40,14 @@ std::string readLanguagePreference(store::KeyValueStore& preferences) {
   return value ? *value : std::string(kDefaultLanguage);
 }
 
+std::string interfaceLanguage(store::KeyValueStore& preferences) {
+  try {
+    return readLanguagePreference(preferences);
+  } catch (const store::StorageError&) {
+    return std::string(kDefaultLanguage);
+  }
+}
+
 std::string readThemePreference(store::KeyValueStore& preferences) {
   const auto value = readWithLegacy(preferences, kThemeKey, kLegacyThemeKey, isTheme);
   return value ? *value : "light";

@@ -18,6 +18,9 @@ inline constexpr std::string_view kLegacyThemeKey = "tikralite-theme";
 
 // A language code; German when nothing valid is stored.
 std::string readLanguagePreference(store::KeyValueStore& preferences);
+// The same for what must always get an answer (a refusal's text, the names of blank records):
+// preferences that cannot be read mean the default language.
+std::string interfaceLanguage(store::KeyValueStore& preferences);
 
 // "dark" or "light"; light when nothing valid is stored.
 std::string readThemePreference(store::KeyValueStore& preferences);

@@ -1,13 +1,35 @@
 #include "core/text/user_error_text.h"
 
+#include <cctype>
 #include <utility>
 
 #include "core/text/text_catalog.h"
 
 namespace tikra::text {
+namespace {
+
+// Refusals of the store and of the workspace operations carry their code as the key
+// ("workspace-not-found"), since the code is what a caller tells them apart by; their texts live
+// in the `errors` group under the code written in camel case (`errors.workspaceNotFound`).
+std::string textKeyOf(const std::string& key) {
+  if (key.find('.') != std::string::npos) return key;
+  std::string textKey = "errors.";
+  bool upper = false;
+  for (const char c : key) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    textKey += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return textKey;
+}
+
+}  // namespace
 
 std::string userErrorText(const UserError& error, std::string_view language) {
-  return t(language, error.key(), error.params());
+  return t(language, textKeyOf(error.key()), error.params());
 }
 
 std::function<std::string(const UserError&)> userErrorLocalizer(

@@ -20,6 +20,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       takeValue(options.dataDir);
     } else if (arg == "--self-check") {
       takeValue(options.selfCheckDir);
+    } else if (arg == "--self-check-crashes") {
+      const std::string count = i + 1 < arguments.size() ? arguments[++i] : "";
+      if (count.size() != 1 || count[0] < '1' || count[0] > '9') {
+        parsed.error = arg + " needs a count from 1 to 9";
+      } else {
+        options.selfCheckCrashes = count[0] - '0';
+      }
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -29,15 +36,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     }
     if (!parsed.error.empty()) return parsed;
   }
+  if (options.selfCheckCrashes > 0 && !options.selfCheckDir) {
+    parsed.error = "--self-check-crashes needs --self-check";
+  }
   return parsed;
 }
 
 std::string usageText() {
-  return "Usage: tikranext [--serve] [--data-dir DIR] [--self-check DIR]\n"
+  return "Usage: tikranext [--serve] [--data-dir DIR] [--self-check DIR [--self-check-crashes N]]\n"
          "  --serve           serve the app on 127.0.0.1 for a browser (default without a "
          "display)\n"
          "  --data-dir DIR    keep the data in DIR instead of the per-user data folder\n"
          "  --self-check DIR  open the window, write a report and a screenshot into DIR, exit\n"
+         "  --self-check-crashes N\n"
+         "                    during the self-check, crash the page's process N times and\n"
+         "                    report how the window recovered\n"
          "  --version         print the version\n";
 }
 

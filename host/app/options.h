@@ -14,6 +14,9 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   // Window mode only: load the page, write a report and a screenshot into this folder, exit.
   std::optional<std::filesystem::path> selfCheckDir;
+  // With the self-check: how often to crash the page's process once it stands (a drill of the
+  // window's recovery; 0 = none).
+  int selfCheckCrashes = 0;
   bool help = false;
   bool version = false;
 };

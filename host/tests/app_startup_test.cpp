@@ -55,6 +55,16 @@ TEST(Options, ParsesKnownOptionsAndRefusesTheRest) {
   EXPECT_FALSE(parseOptions({"--data-dir", ""}).error.empty());
   EXPECT_FALSE(parseOptions({"--serve", "--frobnicate"}).error.empty());
   EXPECT_TRUE(parseOptions({}).options.dataDir == std::nullopt);
+  EXPECT_EQ(
+      parseOptions({"--self-check", "out", "--self-check-crashes", "2"}).options.selfCheckCrashes,
+      2);
+  for (const auto& refused : std::vector<std::vector<std::string>>{
+           {"--self-check-crashes", "2"},
+           {"--self-check", "out", "--self-check-crashes"},
+           {"--self-check", "out", "--self-check-crashes", "0"},
+           {"--self-check", "out", "--self-check-crashes", "12"}}) {
+    EXPECT_FALSE(parseOptions(refused).error.empty()) << refused.back();
+  }
 }
 
 }  // namespace

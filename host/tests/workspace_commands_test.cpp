@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text/user_error_text.h"
 #include "host/tests/storage_test_host.h"
 
 namespace tikra::testing {
@@ -9,7 +10,10 @@ using bridge::Json;
 
 class WorkspaceCommandsTest : public StorageTestHost {
  protected:
-  WorkspaceCommandsTest() { value(*page, "storage_initialize"); }
+  WorkspaceCommandsTest() {
+    dispatcher->setLocalizer(text::userErrorLocalizer([] { return std::string("de"); }));
+    value(*page, "storage_initialize");
+  }
 
   // Switching takes effect the way it does in the program: the page reloads.
   void switchTo(const std::string& id) {
@@ -54,30 +58,55 @@ TEST_F(WorkspaceCommandsTest, RefusalsCarryTheCoreCodes) {
       value(*page, "workspace_create", {{"type", "self_managed"}, {"name", "Old"}})["id"];
   value(*page, "workspace_archive", {{"id", archived}});
 
+  // The code is what the page tells refusals apart by; the message is what the user reads.
   struct Case {
     std::string command;
     Json args;
     std::string code;
+    std::string message;
   };
   const Case cases[] = {
-      {"workspace_create", {{"type", "guest"}, {"name", "X"}}, "workspace-unknown-type"},
-      {"workspace_switch", {{"id", "ws_missing"}}, "workspace-not-found"},
-      {"workspace_rename", {{"id", "ws_missing"}, {"name", "X"}}, "workspace-not-found"},
-      {"workspace_switch", {{"id", archived}}, "workspace-archived"},
-      {"workspace_archive", {{"id", "ws_default"}}, "workspace-is-active"},
-      {"workspace_delete", {{"id", "ws_default"}}, "workspace-is-active"},
+      {"workspace_create",
+       {{"type", "guest"}, {"name", "X"}},
+       "workspace-unknown-type",
+       "Unbekannter Arbeitsbereichstyp guest"},
+      {"workspace_switch",
+       {{"id", "ws_missing"}},
+       "workspace-not-found",
+       "Der Arbeitsbereich wurde nicht gefunden."},
+      {"workspace_rename",
+       {{"id", "ws_missing"}, {"name", "X"}},
+       "workspace-not-found",
+       "Der Arbeitsbereich wurde nicht gefunden."},
+      {"workspace_switch",
+       {{"id", archived}},
+       "workspace-archived",
+       "Dieser Arbeitsbereich ist archiviert. Stellen Sie ihn wieder her, bevor Sie zu ihm "
+       "wechseln."},
+      {"workspace_archive",
+       {{"id", "ws_default"}},
+       "workspace-is-active",
+       "Der geöffnete Arbeitsbereich kann nicht archiviert oder gelöscht werden. Wechseln Sie "
+       "zuerst in einen anderen Arbeitsbereich."},
+      {"workspace_delete",
+       {{"id", "ws_default"}},
+       "workspace-is-active",
+       "Der geöffnete Arbeitsbereich kann nicht archiviert oder gelöscht werden. Wechseln Sie "
+       "zuerst in einen anderen Arbeitsbereich."},
   };
   for (const auto& c : cases) {
     const auto refused = error(*page, c.command, c.args);
     EXPECT_EQ(refused["error"], c.code) << c.command << ' ' << c.args.dump();
     EXPECT_TRUE(refused["params"].is_object()) << c.command;
+    EXPECT_EQ(refused["message"], c.message) << c.command;
   }
   EXPECT_EQ(error(*page, "workspace_create", {{"type", "guest"}, {"name", "X"}})["params"],
             (Json{{"type", "guest"}}));
 
   switchTo(other);
-  EXPECT_EQ(error(*page, "workspace_delete", {{"id", "ws_default"}})["error"],
-            "workspace-is-first");
+  const auto first = error(*page, "workspace_delete", {{"id", "ws_default"}});
+  EXPECT_EQ(first["error"], "workspace-is-first");
+  EXPECT_EQ(first["message"], "Der erste Arbeitsbereich kann nicht gelöscht werden.");
   EXPECT_EQ(value(*page, "workspace_restore", {{"id", archived}})["status"], "active");
   EXPECT_EQ(value(*page, "workspace_delete", {{"id", archived}}), nullptr);
   EXPECT_EQ(value(*page, "workspace_list").size(), 2u);

@@ -1,10 +1,11 @@
 // The settings dialog against the real host: language and theme chosen there survive a restart
 // on the same data folder; an inverted time range is refused with its message and leaving the
-// section asks first; the section search finds a section by one of its field labels and closes
-// its hits with the jump; the dialog keeps its size from section to section.
+// section asks first; the activity mode offers `mixed` only while the workspace uses it; the
+// section search finds a section by one of its field labels and closes its hits with the jump;
+// the dialog keeps its size from section to section.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { localeTable, visitHost } from "./app_page.mjs";
+import { invoke, localeTable, visitHost } from "./app_page.mjs";
 import { dataFolders, useBrowser } from "./fixtures.mjs";
 import { outputPath } from "./serve_host.mjs";
 
@@ -105,6 +106,28 @@ test("an inverted time range shows its message, cannot be saved, and leaving ask
       .waitFor();
     await showSection(dialog, german, "timeTracking");
     assert.equal(await earliest.inputValue(), "06:00");
+  });
+});
+
+test("the activity mode offers mixed only while the workspace uses it", async () => {
+  await withHost(dataFolder(), async (page) => {
+    const dialog = await openSettings(page, german);
+    await showSection(dialog, german, "timeTracking");
+    const mode = dialog.locator("#settings-timeTracking-activityMode");
+    const offered = () =>
+      mode
+        .locator("option")
+        .evaluateAll((options) => options.map((o) => o.value));
+    assert.deepEqual(await offered(), ["global", "project"]);
+
+    // A team source's master data puts a workspace into `mixed`; the open dialog follows.
+    await invoke(page, "activity_scope_set", { scope: "mixed" });
+    await page.waitForFunction(
+      () =>
+        document.querySelector("#settings-timeTracking-activityMode")?.value ===
+        "mixed",
+    );
+    assert.deepEqual(await offered(), ["global", "project", "mixed"]);
   });
 });
 

@@ -5,6 +5,7 @@ import {
   generalValues,
 } from "../src/settings/sections/general_values";
 import {
+  activityScopeChoices,
   hasProblems,
   timeTrackingProblems,
   timeTrackingSave,
@@ -40,6 +41,16 @@ describe("idle minutes", () => {
     ["99999999999999999999", null],
   ])("%j reads as %j", (text, expected) => {
     expect(wholeMinutes(text)).toBe(expected);
+  });
+});
+
+describe("the activity modes offered", () => {
+  it.each([
+    ["global", ["global", "project"]],
+    ["project", ["global", "project"]],
+    ["mixed", ["global", "project", "mixed"]],
+  ] as const)("for a workspace in %j: %j", (stored, offered) => {
+    expect(activityScopeChoices(stored)).toEqual(offered);
   });
 });
 

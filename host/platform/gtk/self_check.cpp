@@ -5,14 +5,23 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "host/platform/gtk/web_process_kill.h"
 
 namespace tikra::platform::gtk {
 
 struct SelfCheck::State {
   WebKitWebView* view;
   std::filesystem::path folder;
+  CrashDrill drill;
   Finish finish;
-  gint64 startedAt = g_get_monotonic_time();
+  gint64 startedAt = g_get_monotonic_time();  // of the current stage
+  int awaitedAnswers = 0;                     // the window's answers the stage waits for
+  std::set<std::string> notices{};            // seen while the current stage came up
+  nlohmann::json stages = nlohmann::json::array();
+  std::string failure{};
   bool passed = false;
   bool stopped = false;
 };
@@ -25,12 +34,15 @@ using Json = nlohmann::json;
 constexpr guint kPollMs = 200;
 constexpr gint64 kGiveUpUs = 30 * G_USEC_PER_SEC;
 
-// `settling` is true while a finite animation runs (the splash fading out), so the snapshot
-// shows the view people will see rather than a frame of the transition.
+// `settling` is true while the splash is still there (the start page removes it once it has
+// faded out) or a finite animation runs, so the snapshot shows the view people will see rather
+// than a frame of the transition.
 // The version element carries the version the host answered as its attribute value; the text
 // around it is a label for people, so the text counts only when the attribute is empty.
 constexpr const char* kReportScript = R"(JSON.stringify((() => {
   const version = document.querySelector('[data-app-version]');
+  const title = document.getElementById('startup-title');
+  const notice = document.querySelector('[data-notice-type] .message');
   return {
     href: location.href,
     secureContext: window.isSecureContext,
@@ -38,8 +50,12 @@ constexpr const char* kReportScript = R"(JSON.stringify((() => {
     appVersion: version
       ? version.getAttribute('data-app-version') || version.textContent.trim()
       : null,
-    settling: document.getAnimations().some((a) => a.playState === 'running' &&
-      Number.isFinite(a.effect?.getComputedTiming().endTime)),
+    title: title ? title.textContent.trim() : null,
+    notice: notice ? notice.textContent.trim() : null,
+    text: document.body ? document.body.innerText.slice(0, 2000) : '',
+    settling: document.getElementById('boot-splash') !== null ||
+      document.getAnimations().some((a) => a.playState === 'running' &&
+        Number.isFinite(a.effect?.getComputedTiming().endTime)),
   };
 })()))";
 
@@ -73,8 +89,9 @@ Json reportOf(GObject* view, GAsyncResult* result) {
 }
 
 bool settled(const Json& report) {
-  return report.value("ready", false) && report.contains("appVersion") &&
-         report["appVersion"].is_string() && !report.value("settling", true);
+  const bool shown = (report.contains("appVersion") && report["appVersion"].is_string()) ||
+                     (report.contains("title") && report["title"].is_string());
+  return report.value("ready", false) && shown && !report.value("settling", true);
 }
 
 bool writeReport(const State& state, const Json& report) {
@@ -108,7 +125,14 @@ void onSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
 
 void conclude(const Ref& state, Json report) {
   report.erase("settling");
-  state->passed = report.value("ready", false);
+  if (state->drill.crashes > 0) {
+    report["stages"] = state->stages;
+    report["crashesAnswered"] = state->drill.answered ? state->drill.answered() : 0;
+  }
+  if (!state->failure.empty()) report["failure"] = state->failure;
+  const bool drilled = static_cast<int>(state->stages.size()) == state->drill.crashes + 1;
+  state->passed = report.value("ready", false) && state->failure.empty() &&
+                  (state->drill.crashes == 0 || drilled);
   if (!writeReport(*state, report)) {
     std::cerr << "tikranext: self-check report could not be written to " << state->folder << '\n';
     state->passed = false;
@@ -119,11 +143,37 @@ void conclude(const Ref& state, Json report) {
 
 void poll(const Ref& state);
 
+// Records the page that stands as a stage; answers whether the drill goes on, having caused
+// the next crash.
+bool nextStage(State& state, Json report) {
+  report.erase("settling");
+  report["notices"] = state.notices;
+  state.stages.push_back(std::move(report));
+  if (static_cast<int>(state.stages.size()) > state.drill.crashes) return false;
+  state.awaitedAnswers = state.drill.answered() + 1;
+  if (killWebProcesses() == 0) {
+    state.failure = "no web process to end";
+    return false;
+  }
+  state.notices.clear();
+  state.startedAt = g_get_monotonic_time();
+  return true;
+}
+
 void onPolled(GObject* view, GAsyncResult* result, gpointer data) {
   const Ref state = take(data);
   if (state->stopped) return;
   const Json report = reportOf(view, result);
-  if (settled(report) || g_get_monotonic_time() - state->startedAt >= kGiveUpUs) {
+  if (report.contains("notice") && report["notice"].is_string()) {
+    state->notices.insert(report["notice"].get<std::string>());
+  }
+  const bool answered =
+      state->drill.crashes == 0 || state->drill.answered() >= state->awaitedAnswers;
+  bool done = false;
+  if (answered && settled(report)) {
+    done = state->drill.crashes == 0 || !nextStage(*state, report);
+  }
+  if (done || g_get_monotonic_time() - state->startedAt >= kGiveUpUs) {
     conclude(state, report);
     return;
   }
@@ -144,9 +194,12 @@ void poll(const Ref& state) {
 
 }  // namespace
 
-SelfCheck::SelfCheck(WebKitWebView* view, std::filesystem::path folder, Finish finish)
-    : state_(std::make_shared<State>(
-          State{.view = view, .folder = std::move(folder), .finish = std::move(finish)})) {
+SelfCheck::SelfCheck(WebKitWebView* view, std::filesystem::path folder, CrashDrill drill,
+                     Finish finish)
+    : state_(std::make_shared<State>(State{.view = view,
+                                           .folder = std::move(folder),
+                                           .drill = std::move(drill),
+                                           .finish = std::move(finish)})) {
   poll(state_);
 }
 

@@ -11,6 +11,7 @@
 #include "host/platform/gtk/main_loop.h"
 #include "host/platform/gtk/main_window.h"
 #include "host/platform/gtk/page_bridge.h"
+#include "host/platform/gtk/page_recovery.h"
 #include "host/platform/gtk/self_check.h"
 #include "host/platform/gtk/web_context.h"
 #include "host/platform/gtk/web_view.h"
@@ -42,6 +43,7 @@ int runUntilClosed(const app::AppContext& context, GtkWindow* window, WebKitWebV
   bridge::Dispatcher dispatcher(postToMainLoop);
   context.registerCommands(dispatcher, "window");
   PageBridge pageBridge(view, dispatcher, context.events, &ops);
+  PageRecovery recovery(view);
   std::optional<SelfCheck> selfCheck;
 
   g_signal_connect(window, "delete-event", G_CALLBACK(endOnClose), nullptr);
@@ -49,7 +51,9 @@ int runUntilClosed(const app::AppContext& context, GtkWindow* window, WebKitWebV
   gtk_widget_show_all(GTK_WIDGET(window));
   webkit_web_view_load_uri(view, appUrl(definition.url).c_str());
   if (context.options.selfCheckDir) {
-    selfCheck.emplace(view, *context.options.selfCheckDir, [&exitCode](int code) {
+    const CrashDrill drill{.crashes = context.options.selfCheckCrashes,
+                           .answered = [&recovery] { return recovery.answered(); }};
+    selfCheck.emplace(view, *context.options.selfCheckDir, drill, [&exitCode](int code) {
       exitCode = code;
       endRun();
     });

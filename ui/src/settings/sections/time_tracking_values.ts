@@ -41,6 +41,15 @@ export function timeTrackingValues(
   };
 }
 
+// The activity modes offered: shared or per project. `mixed` comes only from a team source's
+// master data; it is offered only while the workspace uses it, so it stays shown and can be
+// left, but never chosen by hand.
+export function activityScopeChoices(stored: ActivityScope): ActivityScope[] {
+  return stored === "mixed"
+    ? ["global", "project", "mixed"]
+    : ["global", "project"];
+}
+
 export interface TimeTrackingProblems {
   timeRange: ReturnType<typeof timeRangeProblem>;
   idleMinutes: boolean;
