@@ -1,6 +1,7 @@
 // Normalisation: the one gate through which a stored or received document becomes a `State`.
 // It never throws for bad content: it repairs what it can, drops records that lack their
-// identity (id, name, a valid project, a valid duration) and counts what it dropped. The steps
+// identity (id, name, a valid project, a valid duration) and counts what it dropped; it also
+// names the collections it could not read at all and says when the input was no document. The steps
 // run in a fixed order because each collection is checked against those kept before it.
 // Numbers are read with JavaScript's numeric conversion ("12" → 12, null → 0, "" → 0, true → 1);
 // an absent member reads as undefined and takes the default. Parse stored text as
@@ -41,8 +42,14 @@ struct NormalizeResult {
   State state;
   DroppedCounts dropped;
   int droppedTotal = 0;
-  // False when the input held no document, and `state` is a new empty one.
-  bool foundDocument = false;
+  // Collections whose member held something other than a list (null, which holds nothing, aside):
+  // whatever it held is gone without a count. Named as in `dropped`, in its order.
+  std::vector<std::string> unreadable;
+  // The input led to no document at all, so a new empty one stands in for it.
+  bool replaced = false;
+
+  // Anything of the input was left out: dropped records, an unreadable collection, or all of it.
+  bool lostData() const { return replaced || droppedTotal > 0 || !unreadable.empty(); }
 };
 
 // Texts given to records whose name is blank (`defaults.unnamed*` of the interface language).

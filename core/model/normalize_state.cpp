@@ -12,11 +12,31 @@ using detail::textOf;
 
 constexpr std::array<std::string_view, 3> kLegacyKeys{"tikranext-v1", "tikralite-v1",
                                                       "project-time-tracker-v1"};
+constexpr std::array<std::string_view, 6> kCollections{"customers", "projects", "activities",
+                                                       "entries",   "invoices", "blockedAreas"};
 
 template <typename J>
 J* memberOf(J& object, std::string_view key) {
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
+}
+
+// Members of the six collections that hold neither a list nor null. Records taken while parsing
+// came from a list, so their member being gone from the tree is no sign of anything.
+template <typename J>
+std::vector<std::string> unreadableCollections(J& document) {
+  std::vector<std::string> names;
+  for (std::string_view key : kCollections) {
+    const J* member = memberOf(document, key);
+    if (member != nullptr && !member->is_array() && !member->is_null()) names.emplace_back(key);
+  }
+  return names;
+}
+
+NormalizeResult noDocument() {
+  NormalizeResult result;
+  result.replaced = true;
+  return result;
 }
 
 // Runs `take` over the array member `key`; returns how many records it refused (0 when the
@@ -82,6 +102,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
   NormalizeResult result;
   State& state = result.state;
   DroppedCounts& dropped = result.dropped;
+  result.unreadable = unreadableCollections(document);
 
   state.activityScope = detail::readEnum(memberOf(document, "activityScope"), parseActivityScope,
                                          ActivityScope::Project);
@@ -123,7 +144,6 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
       detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
 
   result.droppedTotal = dropped.total();
-  result.foundDocument = true;
   return result;
 }
 
@@ -132,7 +152,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
 template <typename J>
 NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names,
                                    Taken taken = {}) {
-  if (!raw.is_object()) return {};
+  if (!raw.is_object()) return noDocument();
   if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
     return normalizeDocument(*data, nowMs, names);
   }
@@ -141,10 +161,10 @@ NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultName
     if (legacy == nullptr || legacy->is_null()) continue;
     if (legacy->is_string()) {
       Json parsed = Json::parse(textOf(*legacy), nullptr, false);
-      if (!parsed.is_object()) return {};
+      if (!parsed.is_object()) return noDocument();
       return normalizeDocument(parsed, nowMs, names);
     }
-    if (!legacy->is_object()) return {};
+    if (!legacy->is_object()) return noDocument();
     return normalizeDocument(*legacy, nowMs, names);
   }
   return normalizeDocument(raw, nowMs, names, taken);

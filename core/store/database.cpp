@@ -254,10 +254,18 @@ std::vector<std::string> Database::prefKeys(std::string_view prefix) {
   return keys;
 }
 
-void Database::setAside(const QuarantinedValue& value) {
+std::int64_t Database::setAside(const QuarantinedValue& value) {
   Statement statement(connection_,
                       "INSERT INTO quarantine (key, raw, set_aside_at) VALUES (?1, ?2, ?3)");
   statement.bind(1, value.key).bind(2, value.raw).bind(3, value.setAsideAt).run();
+  return sqlite3_last_insert_rowid(connection_.handle());
+}
+
+std::optional<std::string> Database::quarantinedRaw(std::int64_t row) {
+  Statement statement(connection_, "SELECT raw FROM quarantine WHERE rowid = ?1");
+  statement.bind(1, row);
+  if (!statement.step()) return std::nullopt;
+  return statement.text(0);
 }
 
 std::vector<QuarantinedValue> Database::quarantined() {

@@ -88,8 +88,10 @@ class Database {
   void deletePref(std::string_view key);
   std::vector<std::string> prefKeys(std::string_view prefix);
 
-  void setAside(const QuarantinedValue& value);
+  // Returns the value's row, by which quarantinedRaw finds it again.
+  std::int64_t setAside(const QuarantinedValue& value);
   std::vector<QuarantinedValue> quarantined();
+  std::optional<std::string> quarantinedRaw(std::int64_t row);
 
   // Empties the state, meta, files and quarantine tables (preferences are left to the caller).
   void clearData();

@@ -1,5 +1,6 @@
 #include "core/store/state_preload.h"
 
+#include "core/store/load_damage.h"
 #include "core/store/pref_keys.h"
 #include "core/store/stored_value.h"
 
@@ -39,8 +40,10 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
           parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, active.recordId);
         });
     if (!found) return;
-    loaded_ = PreloadedState{model::normalizeState(std::move(*parsed), nowMs, defaultNames).state,
-                             revision};
+    auto loaded = model::normalizeState(std::move(*parsed), nowMs, defaultNames);
+    // A record that lost anything is repaired by the store, which reads it again for that.
+    if (loadDamageOf(loaded, revision)) return;
+    loaded_ = PreloadedState{std::move(loaded.state), revision};
     recordId_ = active.recordId;
     dataVersion_ = version;
     database_ = std::move(database);

@@ -3,8 +3,8 @@
 // opens the same record takes it instead of reading — and only when no other connection has
 // committed anything since it was read (PRAGMA data_version on the connection that read it),
 // so it is exactly what reading at that moment would give. Anything unusual (no record yet, a
-// sealed or damaged record, any failure) leaves nothing to take; the store then reads, and
-// reports what it finds, as always.
+// sealed or damaged record, one that loses records to normalisation, any failure) leaves
+// nothing to take; the store then reads, and reports what it finds, as always.
 #pragma once
 
 #include <cstdint>

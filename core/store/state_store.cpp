@@ -5,6 +5,7 @@
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
 #include "core/store/pref_keys.h"
+#include "core/store/revision.h"
 #include "core/store/stored_value.h"
 #include "core/util/user_error.h"
 
@@ -12,6 +13,9 @@ namespace tikra::store {
 namespace {
 
 constexpr std::string_view kImportMarkerId = "local-storage-import-v1";
+// A damaged record is repaired only while it is still the record that was read; another window
+// storing over it in between means reading again, but not for ever.
+constexpr int kRepairAttempts = 3;
 
 std::int64_t systemNowMs() {
   using namespace std::chrono;
@@ -128,7 +132,8 @@ InitResult StateStore::initializeDatabase() {
     }
     bool migrated = false;
     std::int64_t revision = 0;
-    auto state = openActiveRecord(migrated, revision);
+    std::optional<LoadDamage> damage;
+    auto state = openActiveRecord(migrated, revision, damage);
     auto writerDatabase = std::make_unique<Database>(path);
     auto watcherDatabase = std::make_unique<Database>(path);
     {
@@ -143,8 +148,8 @@ InitResult StateStore::initializeDatabase() {
       lastWriteFailed_ = false;
     }
     startThreads();
-    return {std::move(state), StorageMode::Database, false, migrated,
-            revision,         estimateStorage(path)};
+    return {std::move(state),      StorageMode::Database, false, migrated, revision,
+            estimateStorage(path), std::move(damage)};
   } catch (const SqliteError& e) {
     shutdown();
     throw StorageUnavailableError(e.what());
@@ -164,8 +169,15 @@ InitResult StateStore::initializeLimited() {
   }
   const auto active =
       workspace::selectActiveWorkspace(registry, preferences.get(kActiveWorkspaceKey));
-  bool fromLegacy = false;
-  auto state = loadFromPreferences(active, fromLegacy).value_or(model::createEmptyState());
+  auto stored = loadFromPreferences(active);
+  auto state = stored ? std::move(stored->loaded.state) : model::createEmptyState();
+  auto damage = stored ? loadDamageOf(stored->loaded, std::nullopt) : std::nullopt;
+  if (damage) {
+    // The original first; only then the repaired document over it (a legacy key is never
+    // written: its copy under the current key already is the repaired document).
+    damage->original = setAsidePreference(stored->key, stored->raw);
+    if (!stored->fromLegacy) preferences.set(stored->key, model::serializeState(state));
+  }
   auto text = preferences.get(limitedStateKey(active)).value_or("");
   {
     std::lock_guard lock(mutex_);
@@ -177,7 +189,7 @@ InitResult StateStore::initializeLimited() {
     lastWriteFailed_ = false;
   }
   startThreads();
-  return {std::move(state), StorageMode::Limited, true, false, 0, std::nullopt};
+  return {std::move(state), StorageMode::Limited, true, false, 0, std::nullopt, std::move(damage)};
 }
 
 workspace::Registry StateStore::readRegistry() {
@@ -189,28 +201,21 @@ workspace::Registry StateStore::readRegistry() {
   return store::readRegistry(*database_, codec.get(), now());
 }
 
-model::State StateStore::decodeState(std::string_view text, StoredValuePlace place,
-                                     std::string_view key) {
-  std::shared_ptr<const EnvelopeCodec> codec;
-  {
-    std::lock_guard lock(mutex_);
-    codec = codec_;
-  }
-  return model::normalizeState(readStoredState(text, codec.get(), place, key), now(),
-                               site_.defaultNames())
-      .state;
+model::NormalizeResult StateStore::decodeState(std::string_view text, StoredValuePlace place,
+                                               std::string_view key) {
+  TextView view(text);
+  return decodeState(view, place, key);
 }
 
-model::State StateStore::decodeState(TextSource& text, StoredValuePlace place,
-                                     std::string_view key) {
+model::NormalizeResult StateStore::decodeState(TextSource& text, StoredValuePlace place,
+                                               std::string_view key) {
   std::shared_ptr<const EnvelopeCodec> codec;
   {
     std::lock_guard lock(mutex_);
     codec = codec_;
   }
   return model::normalizeState(readStoredState(text, codec.get(), place, key), now(),
-                               site_.defaultNames())
-      .state;
+                               site_.defaultNames());
 }
 
 std::string StateStore::encode(const std::string& plainJson) const {
@@ -222,41 +227,83 @@ std::string StateStore::encode(const std::string& plainJson) const {
   return storedText(plainJson, codec.get());
 }
 
+// Without a data key the serialised text itself is returned: no copy of a large document.
+std::string StateStore::storedTextOf(const model::State& state) const {
+  auto text = model::serializeState(state);
+  if (!dataKeyActive()) return text;
+  return encode(text);
+}
+
 std::string StateStore::recordIdOfActive() const {
   std::lock_guard lock(mutex_);
   const auto* active = registry_.find(activeId_);
   return active ? active->recordId : std::string(workspace::kDefaultRecordId);
 }
 
-model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision) {
+model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision,
+                                          std::optional<LoadDamage>& damage) {
   const auto recordId = recordIdOfActive();
+  // What was read ahead never lost anything (state_preload.h).
   if (auto preloaded = site_.takePreloadedState(recordId)) {
     revision = preloaded->revision;
     return std::move(preloaded->state);
   }
-  std::optional<model::State> state;
-  const bool found =
-      database_->readStateBlocks(recordId, [&](std::int64_t storedRevision, TextSource& text) {
-        revision = storedRevision;
-        state = decodeState(text, StoredValuePlace::StateRecord, recordId);
-      });
-  if (found) return std::move(*state);
-  revision = 1;
-  return createActiveRecord(migrated);
+  for (int attempt = 1;; ++attempt) {
+    std::optional<model::NormalizeResult> loaded;
+    const bool found =
+        database_->readStateBlocks(recordId, [&](std::int64_t storedRevision, TextSource& text) {
+          revision = storedRevision;
+          loaded = decodeState(text, StoredValuePlace::StateRecord, recordId);
+        });
+    if (!found) {
+      revision = 1;
+      return createActiveRecord(migrated, damage);
+    }
+    damage = loadDamageOf(*loaded, revision);
+    if (!damage || repairRecord(recordId, loaded->state, revision, *damage)) {
+      return std::move(loaded->state);
+    }
+    if (attempt == kRepairAttempts) {
+      throw StorageUnavailableError("The damaged data could not be set aside: it keeps changing");
+    }
+  }
+}
+
+// In one transaction, and only while the record is still the one that was read (same
+// revision): its text goes into the quarantine and the repaired document is stored over it.
+// A damaged revision counts as none, so the repaired record starts again at 1.
+bool StateStore::repairRecord(const std::string& recordId, const model::State& state,
+                              std::int64_t& revision, LoadDamage& damage) {
+  const auto data = storedTextOf(state);
+  const auto at = now();
+  try {
+    Transaction transaction(database_->connection());
+    const auto row = database_->readState(recordId);
+    if (!row || row->revision != revision) return false;
+    const auto next = nextRevision(row->revision, 0);
+    if (!next) throw StorageUnavailableError("No revision is left above the stored one");
+    damage.original = {recordId, database_->setAside({recordId, row->data, at}), {}};
+    database_->putState(recordId, {*next, data, at});
+    transaction.commit();
+    revision = *next;
+    return true;
+  } catch (const SqliteError& e) {
+    throw StorageUnavailableError(std::string("The damaged data could not be set aside: ") +
+                                  e.what());
+  }
 }
 
 // The first record of a workspace. Only the default workspace may start from the legacy
 // preference data, and only once (the marker). What this start-up wrote is read back; when it
 // differs, exactly what was written here is removed again — nothing that existed before.
-model::State StateStore::createActiveRecord(bool& migrated) {
+model::State StateStore::createActiveRecord(bool& migrated, std::optional<LoadDamage>& damage) {
   const auto active = activeWorkspace();
   const auto& recordId = active.recordId;
-  std::optional<model::State> start;
+  std::optional<PreferenceState> start;
   if (active.isDefault() && !database_->readMeta(kImportMarkerId)) {
-    bool fromLegacy = false;
-    start = loadFromPreferences(active, fromLegacy);
+    start = loadFromPreferences(active);
   }
-  auto state = start ? std::move(*start) : model::createEmptyState();
+  auto state = start ? std::move(start->loaded.state) : model::createEmptyState();
   const auto plain = model::serializeState(state);
   const auto data = encode(plain);
   const auto written = now();
@@ -266,7 +313,7 @@ model::State StateStore::createActiveRecord(bool& migrated) {
     // Another window may have created the record while this one prepared it: theirs stands.
     if (const auto row = database_->readState(recordId)) {
       transaction.commit();
-      return decodeState(row->data, StoredValuePlace::StateRecord, recordId);
+      return decodeState(row->data, StoredValuePlace::StateRecord, recordId).state;
     }
     database_->putState(recordId, {1, data, written});
     if (active.isDefault() && !database_->readMeta(kImportMarkerId)) {
@@ -276,19 +323,25 @@ model::State StateStore::createActiveRecord(bool& migrated) {
     }
     transaction.commit();
   }
-  migrated = start.has_value();
+  migrated = start && !start->loaded.replaced;
 
   const auto back = database_->readState(recordId);
   std::string backText = back ? back->data : std::string();
   if (hooks_.alterReadBack) hooks_.alterReadBack(backText);
   bool same = false;
   try {
-    same = back && model::serializeState(
-                       decodeState(backText, StoredValuePlace::StateRecord, recordId)) == plain;
+    same =
+        back && model::serializeState(
+                    decodeState(backText, StoredValuePlace::StateRecord, recordId).state) == plain;
   } catch (const StorageError&) {
     same = false;
   }
-  if (same) return state;
+  if (same) {
+    // The legacy value stays under its key; the copy set aside is the one the user can download.
+    damage = start ? loadDamageOf(start->loaded, std::nullopt) : std::nullopt;
+    if (damage) damage->original = setAsidePreference(start->key, start->raw);
+    return state;
+  }
 
   Transaction transaction(database_->connection());
   if (const auto row = database_->readState(recordId);
@@ -306,42 +359,43 @@ std::string StateStore::limitedStateKey(const workspace::WorkspaceRecord& record
 }
 
 // The state kept under preference keys: limited mode, and the source of the legacy import.
-// Nothing when no key holds a document (a number, a list, a wrapper around nothing), so
-// `migrated` reports only data that was taken over.
-std::optional<model::State> StateStore::loadFromPreferences(
-    const workspace::WorkspaceRecord& record, bool& fromLegacy) {
+std::optional<StateStore::PreferenceState> StateStore::loadFromPreferences(
+    const workspace::WorkspaceRecord& record) {
   auto& preferences = site_.preferences();
-  std::string key = limitedStateKey(record);
-  auto raw = preferences.get(key);
+  PreferenceState stored;
+  stored.key = limitedStateKey(record);
+  auto raw = preferences.get(stored.key);
   if (!raw && record.isDefault()) {
     for (const auto legacy : kLegacyStateKeys) {
       raw = preferences.get(legacy);
       if (!raw) continue;
-      key = std::string(legacy);
-      fromLegacy = true;
+      stored.key = std::string(legacy);
+      stored.fromLegacy = true;
       break;
     }
   }
   if (!raw) return std::nullopt;
-  const auto value = readStoredValue(*raw, nullptr, StoredValuePlace::Preference, key);
-  model::State state;
+  stored.raw = std::move(*raw);
+  const auto value = readStoredValue(stored.raw, nullptr, StoredValuePlace::Preference, stored.key);
   try {
-    auto normalized = model::normalizeState(value, now(), site_.defaultNames());
-    if (!normalized.foundDocument) return std::nullopt;
-    state = std::move(normalized.state);
+    stored.loaded = model::normalizeState(value, now(), site_.defaultNames());
   } catch (const std::exception& e) {
+    // Nothing of the value was taken: it is reported and set aside like any other loss.
     logFailure("Stored data could not be loaded:", e);
-    return std::nullopt;
+    stored.loaded = {};
+    stored.loaded.replaced = true;
+    return stored;
   }
-  if (fromLegacy) {
+  // A legacy value that held no document is not copied: there was nothing to take over.
+  if (stored.fromLegacy && !stored.loaded.replaced) {
     try {
-      preferences.set(kStateKey, model::serializeState(state));
+      preferences.set(kStateKey, model::serializeState(stored.loaded.state));
     } catch (const std::exception& e) {
       // The legacy value stays where it is; only the copy under the current key is missing.
       logFailure("Stored data could not be copied:", e);
     }
   }
-  return state;
+  return stored;
 }
 
 // ---- reading and status ---------------------------------------------------------------------
@@ -453,21 +507,20 @@ bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
 // The text of a large document is tens of megabytes: it is made once and handed to the database
 // without further copies, and let go after the write.
 bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision) {
-  std::shared_ptr<const EnvelopeCodec> codec;
   std::int64_t own = 0;
   {
     std::lock_guard lock(mutex_);
-    codec = codec_;
     own = revision_;
   }
   const auto recordId = recordIdOfActive();
   StateRow row;
-  row.data = model::serializeState(state);
-  if (codec) row.data = storedText(row.data, codec.get());
+  row.data = storedTextOf(state);
   row.updatedAt = now();
   Transaction transaction(writerDatabase_->connection());
   const auto stored = writerDatabase_->stateRevision(recordId).value_or(0);
-  revision = std::max(stored + 1, own + 1);
+  const auto next = nextRevision(stored, own);
+  if (!next) throw StorageError("revision-exhausted", "No revision is left above the stored one");
+  revision = *next;
   row.revision = revision;
   writerDatabase_->putState(recordId, row);
   transaction.commit();
@@ -539,12 +592,14 @@ void StateStore::checkForeign() {
 
 std::optional<StateStore::Candidate> StateStore::readNewerRecord(std::int64_t own) {
   const auto recordId = recordIdOfActive();
+  // A damaged revision is no newer one: the next write or start repairs the record.
   const auto stored = watcherDatabase_->stateRevision(recordId);
-  if (!stored || *stored <= own) return std::nullopt;
+  if (!stored || !isUsableRevision(*stored) || *stored <= own) return std::nullopt;
   std::optional<Candidate> candidate;
   watcherDatabase_->readStateBlocks(recordId, [&](std::int64_t revision, TextSource& text) {
-    if (revision <= own) return;
-    candidate = Candidate{decodeState(text, StoredValuePlace::StateRecord, recordId), revision, {}};
+    if (revision <= own || !isUsableRevision(revision)) return;
+    candidate =
+        Candidate{decodeState(text, StoredValuePlace::StateRecord, recordId).state, revision, {}};
   });
   return candidate;
 }

@@ -9,7 +9,12 @@
 // writer thread asks for the document when it starts the write (so the caller never waits for
 // a copy of a large document); the writer stores one document at a time, so intermediate
 // states are skipped. Each write is one transaction that stores
-// revision = max(stored + 1, own + 1), so revisions never go back and the last writer wins.
+// revision = max(stored + 1, own + 1) (revision.h), so revisions never go back and the last
+// writer wins.
+//
+// Loading: a stored document that loses anything to normalisation, or whose revision is damaged,
+// has its original set aside before the repaired document is stored over it (load_damage.h);
+// the start-up result says what was lost.
 //
 // Other writers: a watcher thread learns of other stores' writes (announcements from this
 // process, PRAGMA data_version for other processes; in limited mode, a changed state key) and
@@ -35,6 +40,7 @@
 #include "core/model/state.h"
 #include "core/store/database.h"
 #include "core/store/envelope.h"
+#include "core/store/load_damage.h"
 #include "core/store/storage_errors.h"
 #include "core/store/storage_estimate.h"
 #include "core/store/storage_site.h"
@@ -56,6 +62,8 @@ struct InitResult {
   bool migrated = false;  // the legacy preference data was imported
   std::int64_t revision = 0;
   std::optional<StorageEstimate> estimate;
+  // What the stored document lost on loading, and where its original was set aside.
+  std::optional<LoadDamage> damage;
 };
 
 struct StorageStatus {
@@ -133,6 +141,8 @@ class StateStore {
   void discardDamaged(const StoredDataCorruptError& damaged, bool rawDownloaded);
   // Values set aside earlier (database only), oldest first.
   std::vector<QuarantinedValue> quarantined();
+  // The text of a value set aside while loading; nullopt when it is no longer there.
+  std::optional<std::string> setAsideText(const SetAsideValue& value);
 
   void writeFile(std::string_view pluginId, std::string_view name, std::string_view text);
   std::optional<std::string> readFile(std::string_view pluginId, std::string_view name);
@@ -152,6 +162,8 @@ class StateStore {
   void deleteWorkspaceData(const workspace::WorkspaceRecord& record);
 
   StorageSite& site() { return site_; }
+  // The text a write of `state` stores: its JSON, sealed while a data key is set.
+  std::string storedTextOf(const model::State& state) const;
   StorageMode mode() const;
   bool lastWriteFailed() const;
   // Counts persistState and persistFrom calls; see ForeignState.
@@ -186,16 +198,28 @@ class StateStore {
   void deliverForeign(const Candidate& candidate);
   InitResult initializeLimited();
   InitResult initializeDatabase();
-  model::State openActiveRecord(bool& migrated, std::int64_t& revision);
-  model::State createActiveRecord(bool& migrated);
-  std::optional<model::State> loadFromPreferences(const workspace::WorkspaceRecord& record,
-                                                  bool& fromLegacy);
+  model::State openActiveRecord(bool& migrated, std::int64_t& revision,
+                                std::optional<LoadDamage>& damage);
+  bool repairRecord(const std::string& recordId, const model::State& state, std::int64_t& revision,
+                    LoadDamage& damage);
+  model::State createActiveRecord(bool& migrated, std::optional<LoadDamage>& damage);
+  // A state kept under a preference key, with the key and the text it came from.
+  struct PreferenceState {
+    model::NormalizeResult loaded;
+    std::string key;
+    std::string raw;
+    bool fromLegacy = false;
+  };
+  std::optional<PreferenceState> loadFromPreferences(const workspace::WorkspaceRecord& record);
+  SetAsideValue setAsidePreference(const std::string& key, const std::string& raw);
   workspace::Registry readRegistry();
   std::string limitedStateKey(const workspace::WorkspaceRecord& record) const;
   std::string limitedFileKey(std::string_view pluginId, std::string_view name) const;
   std::string recordIdOfActive() const;
-  model::State decodeState(std::string_view text, StoredValuePlace place, std::string_view key);
-  model::State decodeState(TextSource& text, StoredValuePlace place, std::string_view key);
+  model::NormalizeResult decodeState(std::string_view text, StoredValuePlace place,
+                                     std::string_view key);
+  model::NormalizeResult decodeState(TextSource& text, StoredValuePlace place,
+                                     std::string_view key);
   std::string encode(const std::string& plainJson) const;
   // Runs `fn` on the store's connection, or on a short-lived one before initialisation.
   void withDatabase(const std::function<void(Database&)>& fn);

@@ -149,14 +149,13 @@ void StateStore::discardDamaged(const StoredDataCorruptError& damaged, bool rawD
   const bool inPreferenceFile =
       damaged.place() == StoredValuePlace::Preference && site_.preferencesLimited();
   if (inPreferenceFile) {
-    auto& preferences = site_.preferences();
     try {
-      preferences.set(damaged.key() + ".corrupt-" + std::to_string(setAsideAt), damaged.raw());
+      setAsidePreference(damaged.key(), damaged.raw());
     } catch (const StorageError&) {
       if (!rawDownloaded)
         throw StorageError("discard-needs-download", "The data could not be set aside");
     }
-    preferences.remove(damaged.key());
+    site_.preferences().remove(damaged.key());
     return;
   }
   const auto remove = [&](Database& database) {
@@ -190,6 +189,31 @@ std::vector<QuarantinedValue> StateStore::quarantined() {
   std::vector<QuarantinedValue> values;
   withDatabase([&](Database& database) { values = database.quarantined(); });
   return values;
+}
+
+// Beside the value in the limited-mode file while the preferences live there, else in the
+// quarantine table. Throws StorageError when it cannot be set aside.
+SetAsideValue StateStore::setAsidePreference(const std::string& key, const std::string& raw) {
+  const auto at = now();
+  if (site_.preferencesLimited()) {
+    auto aside = key + ".corrupt-" + std::to_string(at);
+    site_.preferences().set(aside, raw);
+    return {key, 0, std::move(aside)};
+  }
+  SetAsideValue value{key, 0, {}};
+  withDatabase([&](Database& database) {
+    value.quarantineRow = database.setAside({key, raw, at});
+  });
+  return value;
+}
+
+std::optional<std::string> StateStore::setAsideText(const SetAsideValue& value) {
+  if (!value.preferenceKey.empty()) return site_.preferences().get(value.preferenceKey);
+  std::optional<std::string> text;
+  if (value.quarantineRow != 0) {
+    withDatabase([&](Database& database) { text = database.quarantinedRaw(value.quarantineRow); });
+  }
+  return text;
 }
 
 }  // namespace tikra::store

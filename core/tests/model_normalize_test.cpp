@@ -293,6 +293,38 @@ TEST(NormalizeState, UnwrapsBackupsAndLegacyExports) {
   EXPECT_EQ(serializeState(normalizeText("42").state), serializeState(createEmptyState()));
 }
 
+// What a load must report beyond the counts: members that held no list, and input that held no
+// document. Read as stored text too, where entries are taken while the text is parsed.
+TEST(NormalizeState, NamesWhatItCouldNotReadAtAll) {
+  struct Case {
+    std::string input;
+    bool replaced;
+    std::vector<std::string> unreadable;
+    bool lostData;
+  };
+  const std::vector<Case> cases = {
+      {"null", true, {}, true},
+      {"42", true, {}, true},
+      {R"({"tikranext-v1":"{broken"})", true, {}, true},
+      {R"({"tikralite-v1":7})", true, {}, true},
+      {"{}", false, {}, false},
+      {R"({"customers":null,"projects":[],"entries":[]})", false, {}, false},
+      {R"({"projects":3,"activities":[],"entries":{"e":1},"invoices":"x"})",
+       false,
+       {"projects", "entries", "invoices"},
+       true},
+      {R"({"data":{"blockedAreas":true,"customers":[{}]}})", false, {"blockedAreas"}, true},
+      {R"({"projects":[{"id":"p1","name":5}],"activities":[],"entries":[]})", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    for (auto result : {normalizeText(c.input), normalizeState(parseDocument(c.input), kNow)}) {
+      EXPECT_EQ(result.replaced, c.replaced) << c.input;
+      EXPECT_EQ(result.unreadable, c.unreadable) << c.input;
+      EXPECT_EQ(result.lostData(), c.lostData) << c.input;
+    }
+  }
+}
+
 TEST(NormalizeState, UnknownMembersOfRecordsSurviveAfterTheKnownOnes) {
   const auto result = normalizeText(R"({"activityScope":"mixed","projects":[
     {"future":{"x":1},"id":"p1","name":"P","archived":false}],

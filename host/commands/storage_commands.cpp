@@ -35,6 +35,14 @@ Json estimateView(const std::optional<store::StorageEstimate>& estimate) {
   return {{"usage", estimate->usage}, {"quota", estimate->quota}};
 }
 
+Json damageView(const std::optional<store::LoadDamage>& damage) {
+  if (!damage) return nullptr;
+  return {{"dropped", damage->dropped.toJson()},
+          {"unreadable", damage->unreadable},
+          {"replaced", damage->replaced},
+          {"revision", damage->revision}};
+}
+
 // The store's failures as the values the start-up screens tell apart. The damaged raw text is
 // left out on purpose: it may be large, and the page only needs it when the user asks.
 CommandError startupError(const store::StorageError& e) {
@@ -58,6 +66,7 @@ Json initialize(host::CoreSessions& sessions, const Call& call) {
             {"migrated", result.migrated},
             {"revision", result.revision},
             {"estimate", estimateView(result.estimate)},
+            {"damage", damageView(result.damage)},
             {"workspace", host::workspaceView(active)},
             {"capabilities", host::capabilitiesView(active.type)}};
   } catch (const store::StorageError& e) {
@@ -69,7 +78,7 @@ Json initialize(host::CoreSessions& sessions, const Call& call) {
   }
 }
 
-const store::StoredDataCorruptError& damagedOf(host::CoreSession& core) {
+const store::StoredDataCorruptError& startFailureOf(host::CoreSession& core) {
   if (!core.damaged()) throw CommandError::code("noDamagedData");
   return *core.damaged();
 }
@@ -83,26 +92,43 @@ std::string localDate() {
   return text;
 }
 
-Json downloadRaw(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
-                 const Call& call) {
-  const auto core = sessions.of(call.session);
-  const auto& damaged = damagedOf(*core);
+// Saves `text` for the user as the raw text of `key`; answers the file's path.
+Json saveForUser(const std::optional<std::filesystem::path>& folder, std::string_view key,
+                 std::string_view text) {
   if (!folder || !std::filesystem::is_directory(*folder))
     throw CommandError::code("noDownloadsFolder");
   try {
-    const auto path = host::saveRawDownload(*folder, damaged.key(), damaged.raw(), localDate());
-    core->markRawDownloaded();
-    return path.string();
+    return host::saveRawDownload(*folder, key, text, localDate()).string();
   } catch (const std::exception& e) {
     std::cerr << "The raw data could not be saved: " << e.what() << '\n';
     throw CommandError::code("writeFailed");
   }
 }
 
+Json downloadRaw(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
+                 const Call& call) {
+  const auto core = sessions.of(call.session);
+  const auto damaged = core->damagedRaw();
+  if (!damaged) throw CommandError::code("noDamagedData");
+  auto path = saveForUser(folder, damaged->key, damaged->raw);
+  core->markRawDownloaded();
+  return path;
+}
+
+// What the next write would store, kept where the user can reach it while writes fail.
+Json downloadState(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
+                   const Call& call) {
+  const auto core = sessions.of(call.session);
+  auto& store = core->initializedStore();
+  const auto text =
+      core->tracker().read([&](const model::State& state) { return store.storedTextOf(state); });
+  return saveForUser(folder, store.activeWorkspace().recordId, text);
+}
+
 Json discardDamaged(host::CoreSessions& sessions, const Call& call) {
   const bool rawDownloaded = call.args.get<bool>("rawDownloaded");
   const auto core = sessions.of(call.session);
-  damagedOf(*core);
+  startFailureOf(*core);
   try {
     core->discardDamaged(rawDownloaded);
   } catch (const store::StorageError& e) {
@@ -131,6 +157,9 @@ void registerStorageCommands(bridge::Dispatcher& dispatcher, host::CoreSessions&
                  [&sessions](const Call& call) { return initialize(sessions, call); });
   dispatcher.add("storage_download_raw", Runs::Serial, [&sessions, downloads](const Call& call) {
     return downloadRaw(sessions, downloads, call);
+  });
+  dispatcher.add("storage_download_state", Runs::Serial, [&sessions, downloads](const Call& call) {
+    return downloadState(sessions, downloads, call);
   });
   dispatcher.add("storage_discard_damaged", Runs::Serial,
                  [&sessions](const Call& call) { return discardDamaged(sessions, call); });

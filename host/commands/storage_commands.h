@@ -1,12 +1,19 @@
 // Commands that open, inspect and repair the page's store (all on the serial queue):
 //   storage_initialize {forceLimitedMode?} → {mode: "database"|"limited", degraded, migrated,
-//       revision, estimate: {usage, quota}|null, workspace, capabilities}
-//       (`capabilities` is what workspace_capabilities answers). Failures, told apart by the
+//       revision, estimate: {usage, quota}|null, damage, workspace, capabilities}
+//       (`capabilities` is what workspace_capabilities answers). `damage` is null, or what the
+//       stored document lost on loading: {dropped: {customers, projects, activities, entries,
+//       invoices, blockedAreas}, unreadable: [collection…], replaced, revision}; its original
+//       was set aside and storage_download_raw saves it. Failures, told apart by the
 //       start-up screens: {error: "storage-corrupt", key, message} (the raw text stays in the
 //       host until storage_download_raw), {error: "storage-incompatible", code: "TN-DATA-01",
 //       message}, {error: "storage-encrypted"}, {error: "storage-unavailable", message}.
-//   storage_download_raw → path of "tikranext-raw-<key>-<YYYY-MM-DD>.json" in Downloads;
+//   storage_download_raw → path of "tikranext-raw-<key>-<YYYY-MM-DD>.json" in Downloads: the
+//       value that stopped the start, else the original set aside while starting;
 //       errors noDamagedData, noDownloadsFolder, writeFailed.
+//   storage_download_state → the same for the live document as the next write would store it
+//       (key: the workspace's record id), for when writes fail; errors noDownloadsFolder,
+//       writeFailed, storage-not-initialized.
 //   storage_discard_damaged {rawDownloaded} → null; errors noDamagedData,
 //       discard-needs-download, storage-unavailable.
 //   storage_status → {mode: "uninitialized"|"database"|"limited", degraded, estimate, revision,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/model/state_json.h"
 #include "core/store/database.h"
 #include "host/tests/storage_test_host.h"
 
@@ -121,6 +122,48 @@ TEST_F(StorageCommandsTest, RawDataIsDownloadedWithoutReplacingFilesThenDiscardi
   const auto kept = store::Database(site->databasePath()).quarantined();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].raw, raw);
+}
+
+TEST_F(StorageCommandsTest, AStartThatSetDamageAsideSaysWhatWasLostAndOffersTheOriginal) {
+  const std::string raw =
+      R"({"projects":3,"entries":[{"id":"e","projectId":"p","startTime":1,"durationMs":1}]})";
+  damageStateRecord(raw);
+  auto page = openPage();
+  const auto started = value(*page, "storage_initialize");
+  EXPECT_EQ(started["damage"], (Json{{"dropped",
+                                      {{"customers", 0},
+                                       {"projects", 0},
+                                       {"activities", 0},
+                                       {"entries", 1},
+                                       {"invoices", 0},
+                                       {"blockedAreas", 0}}},
+                                     {"unreadable", {"projects"}},
+                                     {"replaced", false},
+                                     {"revision", false}}));
+  const std::string path = value(*page, "storage_download_raw");
+  EXPECT_TRUE(
+      std::filesystem::path(path).filename().string().starts_with("tikranext-raw-current-"));
+  EXPECT_EQ(readFile(path), raw);
+  // Nothing stopped the start, so there is nothing to discard.
+  EXPECT_EQ(error(*page, "storage_discard_damaged", {{"rawDownloaded", true}}), "noDamagedData");
+
+  restartHost();
+  auto next = openPage();
+  EXPECT_EQ(value(*next, "storage_initialize")["damage"], nullptr);
+}
+
+TEST_F(StorageCommandsTest, TheLiveDocumentIsSavedAsTheNextWriteWouldStoreIt) {
+  auto page = openPage();
+  EXPECT_EQ(error(*page, "storage_download_state")["error"], "storage-not-initialized");
+  value(*page, "storage_initialize");
+  auto& tracker = sessions->of(*page->session)->tracker();
+  tracker.change([](model::State& state) { state.company.name = "Unsaved Ltd"; }, {"company"});
+  const std::string path = value(*page, "storage_download_state");
+  EXPECT_TRUE(
+      std::filesystem::path(path).filename().string().starts_with("tikranext-raw-current-"));
+  EXPECT_EQ(readFile(path), model::serializeState(tracker.state()));
+  std::filesystem::remove_all(downloads);
+  EXPECT_EQ(error(*page, "storage_download_state"), "noDownloadsFolder");
 }
 
 TEST_F(StorageCommandsTest, DownloadNeedsADownloadsFolderAndDamage) {

@@ -17,9 +17,11 @@ CoreSession::~CoreSession() {
 store::InitResult CoreSession::initialize(const store::StoreOptions& options) {
   tracker_.reset();
   damaged_.reset();
+  setAside_.reset();
   rawDownloaded_ = false;
   try {
     auto result = store_->initializeStorage(options);
+    if (result.damage) setAside_ = result.damage->original;
     // The tracker keeps the one copy of the document; the caller needs only the status.
     tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
     tracker_->setChangeListener([this](const store::StateChange& change) { pushChange(change); });
@@ -40,6 +42,14 @@ store::StateStore& CoreSession::initializedStore() {
   return *store_;
 }
 
+std::optional<CoreSession::RawValue> CoreSession::damagedRaw() {
+  if (damaged_) return RawValue{damaged_->key(), damaged_->raw()};
+  if (!setAside_) return std::nullopt;
+  auto raw = store_->setAsideText(*setAside_);
+  if (!raw) return std::nullopt;
+  return RawValue{setAside_->key, std::move(*raw)};
+}
+
 void CoreSession::discardDamaged(bool userDownloaded) {
   if (!damaged_) return;
   store_->discardDamaged(*damaged_, userDownloaded && rawDownloaded_);
@@ -53,6 +63,7 @@ void CoreSession::resetAll() {
   // A reset store still believes it is open on the old data; the next start-up gets a new one.
   store_ = std::make_unique<store::StateStore>(site_);
   damaged_.reset();
+  setAside_.reset();
   rawDownloaded_ = false;
 }
 

@@ -4,7 +4,9 @@
 // pushed to this page alone as `state-changed {workspaceId, revision, changed, persistFailed}`.
 //
 // A start-up that failed on a damaged value remembers that value, so the page can download its
-// raw text and discard it. Calls come from the host's serial command queue, one at a time.
+// raw text and discard it; a start-up that repaired a damaged record remembers where its
+// original was set aside, so the page can download that. Calls come from the host's serial
+// command queue, one at a time.
 #pragma once
 
 #include <memory>
@@ -35,6 +37,13 @@ class CoreSession {
   store::StateStore& store() { return *store_; }
 
   const std::optional<store::StoredDataCorruptError>& damaged() const { return damaged_; }
+  // The raw text of what this session's start found damaged: the value that stopped it, else
+  // the original set aside while it started; nullopt when there is neither.
+  struct RawValue {
+    std::string key;
+    std::string raw;
+  };
+  std::optional<RawValue> damagedRaw();
   // The raw text of the current damaged value was saved where the user can find it.
   void markRawDownloaded() { rawDownloaded_ = true; }
   // Sets the damaged value aside; see StateStore::discardDamaged. `userDownloaded` only counts
@@ -52,6 +61,7 @@ class CoreSession {
   // Declared after the store: a tracker must go before its store.
   std::unique_ptr<store::Tracker> tracker_;
   std::optional<store::StoredDataCorruptError> damaged_;
+  std::optional<store::SetAsideValue> setAside_;
   bool rawDownloaded_ = false;
 };
 

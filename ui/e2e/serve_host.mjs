@@ -67,15 +67,33 @@ function stopProcess(child) {
   });
 }
 
+// Through a shell that ignores SIGXFSZ before it becomes the host (exec keeps the process and
+// the ignored signal): writes beyond a lowered file-size limit then fail as on a full disk,
+// where the signal's default would end the process.
+function hostCommand(args, ignoreFileSizeSignal) {
+  if (!ignoreFileSizeSignal) return [hostBinary(), args];
+  return ["sh", ["-c", 'trap "" XFSZ; exec "$0" "$@"', hostBinary(), ...args]];
+}
+
 // { origin, port, token, url, pid, stop() }: `url` is the address the host printed. A given
 // `dataDir` is left in place when the host stops, so a test can start again on the same data.
-export async function startServe({ dataDir: given } = {}) {
+// `env` adds to the host's environment (HOME decides its Downloads folder).
+export async function startServe({
+  dataDir: given,
+  env,
+  ignoreFileSizeSignal = false,
+} = {}) {
   const dataDir = given ?? mkdtempSync(path.join(tmpdir(), "tikra-e2e-"));
   const cleanUp = () => {
     if (!given) rmSync(dataDir, { recursive: true, force: true });
   };
-  const child = spawn(hostBinary(), ["--serve", "--data-dir", dataDir], {
+  const [command, args] = hostCommand(
+    ["--serve", "--data-dir", dataDir],
+    ignoreFileSizeSignal,
+  );
+  const child = spawn(command, args, {
     stdio: ["ignore", "pipe", "pipe"],
+    env: { ...process.env, ...env },
   });
   let errors = "";
   child.stderr.on("data", (chunk) => (errors += chunk));

@@ -59,12 +59,34 @@ export interface StorageEstimate {
   quota: number;
 }
 
+// How many records of each collection loading left out.
+export interface DroppedCounts {
+  customers: number;
+  projects: number;
+  activities: number;
+  entries: number;
+  invoices: number;
+  blockedAreas: number;
+}
+
+// What the stored document lost when it was loaded; its original was set aside.
+export interface LoadDamage {
+  dropped: DroppedCounts;
+  // Collections that held something other than a list: lost without a count.
+  unreadable: (keyof DroppedCounts)[];
+  // The stored value was no document at all: the workspace opened empty.
+  replaced: boolean;
+  // The stored revision was damaged (nothing of the content was lost for it).
+  revision: boolean;
+}
+
 export interface StorageStart {
   mode: "database" | "limited";
   degraded: boolean;
   migrated: boolean;
   revision: number;
   estimate: StorageEstimate | null;
+  damage: LoadDamage | null;
   workspace: WorkspaceRecord;
   capabilities: WorkspaceCapabilities;
 }
@@ -114,9 +136,15 @@ export function storageInitialize(
   return invoke<StorageStart>("storage_initialize", { forceLimitedMode });
 }
 
-// Saves the damaged value's raw text into Downloads; answers the file's path.
+// Saves the damaged value's raw text into Downloads (the value that stopped the start, or the
+// original set aside while starting); answers the file's path.
 export function storageDownloadRaw(): Promise<string> {
   return invoke<string>("storage_download_raw");
+}
+
+// Saves the live document, as the next write would store it, into Downloads; answers the path.
+export function storageDownloadState(): Promise<string> {
+  return invoke<string>("storage_download_state");
 }
 
 export function storageDiscardDamaged(rawDownloaded: boolean): Promise<null> {
