@@ -18,3 +18,15 @@ find_program(TIKRA_MOLD mold)
 if(TIKRA_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
+
+# Test suites compile as unity builds: every test file includes the same heavy headers (the
+# JSON library, GoogleTest) and instantiates the same templates, so compiling eight files as
+# one costs little more than compiling one. Names at file scope must therefore be unique across
+# a suite's files.
+set(TIKRA_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: no unity build)")
+function(tikra_unity_build target)
+  if(TIKRA_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE
+                                                               ${TIKRA_TEST_UNITY_BATCH})
+  endif()
+endfunction()

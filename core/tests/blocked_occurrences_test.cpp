@@ -13,11 +13,9 @@ namespace {
 using model::RepeatFreq;
 using testing::clockOf;
 using testing::kHour;
+using testing::kJune;
 using testing::kMinute;
 using testing::localMs;
-
-// 2026-06-01 is a Monday.
-constexpr int kJune = 6;
 
 struct Expected {
   std::string date;

@@ -17,10 +17,9 @@ namespace {
 
 using model::Json;
 using testing::kHour;
+using testing::kJune;
 using testing::kMinute;
 using testing::localMs;
-
-constexpr int kJune = 6;  // 2026-06-01 is a Monday
 
 class BlockedOperationsTest : public ::testing::Test {
  protected:

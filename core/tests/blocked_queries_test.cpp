@@ -9,10 +9,10 @@ namespace {
 
 using model::RepeatFreq;
 using testing::kHour;
+using testing::kJune;
 using testing::kMinute;
 using testing::localMs;
 
-constexpr int kJune = 6;  // 2026-06-01 is a Monday
 constexpr Ms kThousandYears = 1000LL * 365 * 24 * kHour;
 
 model::Entry entry(std::string id, Ms start, Ms durationMs) {

@@ -15,6 +15,7 @@ using model::Ms;
 
 inline constexpr Ms kMinute = 60000;
 inline constexpr Ms kHour = 3600000;
+inline constexpr int kJune = 6;  // 2026-06-01 is a Monday
 
 // The instant the local clock shows y-m-d h:min (a time that exists once).
 inline Ms localMs(int year, int month, int day, int hour = 0, int minute = 0) {

@@ -12,7 +12,7 @@
 namespace tikra::model {
 namespace {
 
-constexpr std::int64_t kNow = 1767225600000;
+constexpr std::int64_t kReadAt = 1767225600000;
 
 std::string messyDocument() {
   const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / "messy_document.json";
@@ -66,12 +66,12 @@ TEST(ParseDocument, NormalisesLikeTheWholeValue) {
       object({kProjects, kActivities, kEntries, kInvoices, R"("tiny":1e-400)"}),
   };
   for (const auto& text : documents) {
-    const auto expected = normalizeState(Json::parse(text), kNow);
-    const auto read = normalizeState(parseDocument(text), kNow);
+    const auto expected = normalizeState(Json::parse(text), kReadAt);
+    const auto read = normalizeState(parseDocument(text), kReadAt);
     EXPECT_EQ(serializeState(read.state), serializeState(expected.state)) << text;
     EXPECT_EQ(read.dropped, expected.dropped) << text;
     testing::SmallBlocks blocks(text, 5);
-    const auto readInBlocks = normalizeState(parseDocument(blocks), kNow);
+    const auto readInBlocks = normalizeState(parseDocument(blocks), kReadAt);
     EXPECT_EQ(serializeState(readInBlocks.state), serializeState(expected.state)) << text;
     EXPECT_EQ(readInBlocks.dropped, expected.dropped) << text;
   }
