@@ -7,7 +7,13 @@
 namespace tikra::text {
 
 std::string userErrorText(const UserError& error, std::string_view language) {
-  return t(language, error.key(), error.params());
+  const auto field = error.params().find("field");
+  if (field == error.params().end() || !field->is_string()) {
+    return t(language, error.key(), error.params());
+  }
+  auto params = error.params();
+  params["field"] = t(language, "errors.fields." + field->get<std::string>());
+  return t(language, error.key(), params);
 }
 
 std::function<std::string(const UserError&)> userErrorLocalizer(

@@ -14,8 +14,6 @@ export interface EntryForm {
   billable: boolean;
 }
 
-export const ENTRY_NOTE_MAX = 500;
-
 export function formFromRow(row: EntryRow): EntryForm {
   return {
     date: formatIsoDate(row.startTime),
