@@ -74,6 +74,8 @@ test("the entry dialog's note counts up to 500 and is saved at 500", async () =>
     counterText(500, 500),
     "white space around the note is not stored, so it does not count",
   );
+  // The timer ran for a second, which the duration field shows as no whole minute.
+  await dialog.locator('[data-field="duration"]').fill("1:00");
   await save.click();
   await dialog.waitFor({ state: "detached" });
   const view = await invoke(page, "tracking_view", {
