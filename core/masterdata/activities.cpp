@@ -7,6 +7,7 @@
 #include "core/masterdata/queries.h"
 #include "core/masterdata/record_values.h"
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/model/state_json.h"
 #include "core/util/js.h"
 #include "core/util/user_error.h"
@@ -76,6 +77,7 @@ void emitChanged(Context& ctx, std::string_view action, const model::Activity& a
 Outcome<model::Activity> addActivity(Context& ctx, std::string_view projectId,
                                      const model::Json& fields) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Activity, fields);
   model::Activity activity;
   activity.name = requiredName(member(fields, "name"));
   activity.billable = flag(member(fields, "billable"), true);
@@ -98,6 +100,7 @@ Outcome<model::Activity> addActivity(Context& ctx, std::string_view projectId,
 Outcome<model::Activity> updateActivity(Context& ctx, std::string_view id,
                                         const model::Json& changes) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Activity, changes);
   model::Activity updated;
   ctx.tracker.change(
       [&](model::State& state) {

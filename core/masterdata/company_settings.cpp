@@ -1,6 +1,7 @@
 #include "core/masterdata/company_settings.h"
 
 #include "core/model/invoice_number.h"
+#include "core/model/limits.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
 #include "core/util/user_error.h"
@@ -18,6 +19,7 @@ model::Json merged(model::Json current, const model::Json& changes) {
 
 Outcome<model::Company> saveCompany(Context& ctx, const model::Json& changes) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Company, changes);
   model::Company saved;
   ctx.tracker.change(
       [&](model::State& state) {
@@ -36,10 +38,12 @@ Outcome<model::Company> saveCompany(Context& ctx, const model::Json& changes) {
 
 Outcome<model::Settings> saveSettings(Context& ctx, const model::Json& changes) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Settings, changes);
   model::Settings saved;
   ctx.tracker.change(
       [&](model::State& state) {
         const auto next = merged(model::toJson(state.settings), changes);
+        limits::checkSettingsTogether(next);
         saved = model::normalizeSettings(&next);
         state.settings = saved;
       },

@@ -1,7 +1,9 @@
 // What every master-data operation works with: the window's tracker (the only way to change the
 // live state), the hook bus its events go to, and the clock that stamps new and changed records.
 // An operation checks everything inside its one tracker.change() before it touches the state, so
-// a refusal (tikra::UserError with an `errors.*` key) leaves the state exactly as it was. On
+// a refusal (tikra::UserError with an `errors.*` key) leaves the state exactly as it was. The
+// values it is given are checked first against core/model/limits.h: texts, numbers and choices
+// beyond their limits are refused, never cut or clamped. On
 // success it emits its hook event after the change and answers an Outcome: the result and the
 // notice the main view shows (`key` empty when the operation shows none).
 // A text counts one thing, so that it can take the plural form of its count; a notice that

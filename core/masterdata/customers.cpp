@@ -4,6 +4,7 @@
 
 #include "core/masterdata/record_values.h"
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/model/state_json.h"
 #include "core/util/user_error.h"
 
@@ -18,6 +19,7 @@ model::Customer& requireCustomer(model::State& state, std::string_view id) {
 }
 
 void applyStrings(model::Customer& customer, const model::Json& changes) {
+  limits::checkMembers(limits::Record::Customer, changes);
   const auto text = [&](const char* name) {
     const auto* value = member(changes, name);
     return value && value->is_string() ? value : nullptr;

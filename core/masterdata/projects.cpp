@@ -9,6 +9,7 @@
 #include "core/masterdata/queries.h"
 #include "core/masterdata/record_values.h"
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
 #include "core/util/js.h"
@@ -99,6 +100,7 @@ Outcome<model::Project> addProject(Context& ctx, std::string_view name) {
   model::Project project;
   project.name = std::string(js::trim(name));
   if (project.name.empty()) throw UserError("errors.projectNameRequired");
+  limits::checkMember(limits::Record::Project, "name", project.name);
   project.id = model::createId("project", now);
   project.createdAt = now;
   ctx.tracker.change(
@@ -144,6 +146,7 @@ Outcome<model::Project> cloneProject(Context& ctx, std::string_view id, const Co
 Outcome<model::Project> updateProject(Context& ctx, std::string_view id,
                                       const model::Json& changes) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Project, changes);
   model::Project updated;
   ctx.tracker.change(
       [&](model::State& state) {

@@ -3,6 +3,7 @@
 // else, so each caller applies its own default (normalisation never guesses between values).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,9 @@ enum class Currency { Eur, Usd };
 enum class HeaderClockStyle { Analog, Digital };
 enum class TimeInputMode { Select, Native };
 enum class LiveHelpMode { Compact, Detailed };
+
+// The minute intervals the time lists offer (settings `timePickerMinuteStep`).
+inline constexpr std::array<int, 5> kTimePickerMinuteSteps{1, 5, 10, 15, 30};
 
 std::string_view toString(ActivityScope value);
 std::string_view toString(ProjectColor value);

@@ -51,4 +51,14 @@ bool isValidDate(std::string_view text) {
   return date.ok();
 }
 
+bool isTimeOfDay(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':' || !isDigit(text[0]) || !isDigit(text[1]) ||
+      !isDigit(text[3]) || !isDigit(text[4])) {
+    return false;
+  }
+  const int hours = (text[0] - '0') * 10 + (text[1] - '0');
+  const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
+  return hours <= 23 && minutes <= 59;
+}
+
 }  // namespace tikra::model

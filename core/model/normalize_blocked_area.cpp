@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/model/limits.h"
 #include "core/model/local_date.h"
 #include "core/model/normalize_parts.h"
 #include "core/model/read_fields.h"
@@ -23,10 +24,6 @@ enum AreaField {
 
 constexpr std::array<std::string_view, kAreaFieldCount> kAreaNames{
     "id", "startTime", "durationMs", "label", "locked", "repeat", "exceptions"};
-
-constexpr Ms kMinDurationMs = 60000;
-constexpr Ms kMaxDurationMs = 86400000;
-constexpr std::size_t kMaxLabelUnits = 80;
 
 const Json* memberOf(const Json& object, const char* key) {
   const auto it = object.find(key);
@@ -90,15 +87,15 @@ std::optional<BlockedArea> takeBlockedArea(J* value) {
   area.id = takeTrimmed(known[kId]);
   const auto startTime = instant(known[kStartTime]);
   const auto durationMs = instant(known[kDurationMs]);
-  if (area.id.empty() || !startTime || !durationMs || *durationMs < kMinDurationMs ||
-      *durationMs > kMaxDurationMs) {
+  if (area.id.empty() || !startTime || !durationMs ||
+      *durationMs < limits::kShortestBlockedAreaMs || *durationMs > limits::kLongestBlockedAreaMs) {
     return std::nullopt;
   }
   area.startTime = *startTime;
   area.durationMs = *durationMs;
   const std::string label = takeTrimmed(known[kLabel]);
   // Trimmed again after the cut so that a second pass leaves the label as it is.
-  area.label = std::string(js::trim(js::truncateUtf16(label, kMaxLabelUnits)));
+  area.label = std::string(js::trim(js::truncateUtf16(label, limits::kBlockedAreaLabelUnits)));
   area.locked = isTrue(known[kLocked]);
   area.repeat = readRepeat(known[kRepeat], area.startTime);
   if (area.repeat) area.exceptions = readExceptions(known[kExceptions]);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/limits.h"
 #include "core/model/normalize_parts.h"
 #include "core/model/read_fields.h"
 #include "core/util/js.h"
@@ -88,7 +89,8 @@ Company takeCompany(J* value) {
       std::max<std::int64_t>(0, wholeNumber(known[kPaymentTermDays]).value_or(14));
   company.roundingMode = readEnum(known[kRoundingMode], parseRoundingMode, RoundingMode::Nearest);
   company.invoiceInlineItemLimit = static_cast<int>(
-      std::clamp<std::int64_t>(wholeNumber(known[kInvoiceInlineItemLimit]).value_or(8), 1, 20));
+      std::clamp<std::int64_t>(wholeNumber(known[kInvoiceInlineItemLimit]).value_or(8),
+                               limits::kFewestInlineItems, limits::kMostInlineItems));
   company.currency = readEnum(known[kCurrency], parseCurrency, Currency::Eur);
   company.extra = std::move(members.extra);
   return company;

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "core/model/limits.h"
+#include "core/model/local_date.h"
 #include "core/model/normalize_parts.h"
 #include "core/model/read_fields.h"
 #include "core/util/js.h"
@@ -49,22 +51,11 @@ constexpr std::array<std::string_view, 4> kLiveHelpNames{"enabled", "mode", "del
 
 constexpr int kDefaultWorkdayStart = 480;
 constexpr int kDefaultWorkdayEnd = 1020;
-constexpr int kWorkdayStep = 15;
-
-// "HH:MM" with hours ≤ 23 and minutes ≤ 59.
-bool isTimeOfDay(std::string_view text) {
-  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-  if (text.size() != 5 || text[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4)) {
-    return false;
-  }
-  const int hours = (text[0] - '0') * 10 + (text[1] - '0');
-  const int minutes = (text[3] - '0') * 10 + (text[4] - '0');
-  return hours <= 23 && minutes <= 59;
-}
+using limits::kWorkdayStep;
 
 template <typename J>
 std::string readTimeOfDay(J* value, std::string_view fallback) {
-  if (isString(value) && isTimeOfDay(textOf(*value))) return takeString(value);
+  if (isString(value) && model::isTimeOfDay(textOf(*value))) return takeString(value);
   return std::string(fallback);
 }
 
@@ -93,8 +84,10 @@ void applyWorkday(Settings& settings, const Json* start, const Json* end) {
   const auto rawStart = finiteNumber(start);
   const auto rawEnd = finiteNumber(end);
   if (!rawStart || !rawEnd || *rawEnd - *rawStart < kWorkdayStep) return;
-  const int startMinutes = std::clamp(roundToStep(std::clamp(*rawStart, -1e6, 1e6)), 0, 1425);
-  const int endMinutes = std::min(roundToStep(std::clamp(*rawEnd, -1e6, 1e6)), 1440);
+  const int startMinutes =
+      std::clamp(roundToStep(std::clamp(*rawStart, -1e6, 1e6)), 0, limits::kLatestWorkdayStart);
+  const int endMinutes =
+      std::min(roundToStep(std::clamp(*rawEnd, -1e6, 1e6)), limits::kMinutesPerDay);
   if (endMinutes - startMinutes < kWorkdayStep) return;
   settings.workdayStartMinutes = startMinutes;
   settings.workdayEndMinutes = endMinutes;
@@ -102,7 +95,7 @@ void applyWorkday(Settings& settings, const Json* start, const Json* end) {
 
 int readMinuteStep(const Json* value) {
   const auto step = finiteNumber(value);
-  for (int allowed : {1, 5, 10, 15, 30}) {
+  for (int allowed : kTimePickerMinuteSteps) {
     if (step && *step == allowed) return allowed;
   }
   return 15;
@@ -144,7 +137,8 @@ Settings takeSettings(J* value) {
   settings.backupReminderEnabled = !isFalse(known[kBackupReminderEnabled]);
   settings.encryptBackups = !isFalse(known[kEncryptBackups]);
   settings.backupReminderDays = static_cast<int>(
-      std::clamp<std::int64_t>(wholeNumber(known[kBackupReminderDays]).value_or(14), 1, 365));
+      std::clamp<std::int64_t>(wholeNumber(known[kBackupReminderDays]).value_or(14),
+                               limits::kFewestReminderDays, limits::kMostReminderDays));
   settings.lastBackupAt = std::max<Ms>(0, instant(known[kLastBackupAt]).value_or(0));
   settings.backupReminderDismissedAt =
       std::max<Ms>(0, instant(known[kBackupReminderDismissedAt]).value_or(0));

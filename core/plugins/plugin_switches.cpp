@@ -1,15 +1,11 @@
 #include "core/plugins/plugin_switches.h"
 
-#include <stdexcept>
-
-#include "core/model/normalize.h"
+#include "core/plugins/builtin_plugins.h"
 
 namespace tikra::plugins {
 
 nlohmann::ordered_json setPluginSwitches(store::Tracker& tracker, const PluginSwitches& switches) {
-  for (const auto& [id, on] : switches) {
-    if (!model::isValidPluginMapKey(id)) throw std::invalid_argument("not a plugin id: " + id);
-  }
+  for (const auto& [id, on] : switches) requireBuiltInPlugin(id);
   nlohmann::ordered_json stored;
   tracker.change(
       [&](model::State& state) {

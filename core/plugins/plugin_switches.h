@@ -1,8 +1,6 @@
 // Switching plugins on and off in the workspace's plugin record (state.plugins.enabled).
-// A switch is stored per plugin id whether or not that plugin is built in yet: the record is the
-// workspace's, and a switch stored now is what the plugin reads when it arrives. Ids must be valid
-// plugin map keys (model::isValidPluginMapKey); anything else is refused with
-// std::invalid_argument before the state changes.
+// Only built-in plugins can be switched (core/plugins/builtin_plugins.h): any other id refuses
+// the whole call with errors.unknownPlugin before the state changes.
 #pragma once
 
 #include <map>

@@ -112,14 +112,15 @@ TEST_F(CustomersCompanyTest, SaveCompanyRefusesANumberThatIsAlreadyUsed) {
 TEST_F(CustomersCompanyTest, SaveCompanyMergesAndNormalises) {
   load(withInvoices());
   const auto saved = saveCompany(ctx(), {{"name", "  Studio  "},
-                                         {"vatRate", "abc"},
+                                         {"vatRate", "7"},
                                          {"currency", "USD"},
-                                         {"invoiceInlineItemLimit", 99},
+                                         {"invoiceInlineItemLimit", 12},
                                          {"nextInvoiceNumber", 12}})
                          .value;
   const auto company = state().company;
   EXPECT_EQ(company.name, "Studio");
-  EXPECT_EQ(company.vatRate, 19);
+  EXPECT_EQ(company.vatRate, 7) << "a numeric text reads as its number";
+  EXPECT_EQ(company.invoiceInlineItemLimit, 12);
   EXPECT_EQ(company.currency, model::Currency::Usd);
   EXPECT_EQ(company.invoiceNumberPrefix, "RE-") << "members not sent stay";
   EXPECT_EQ(company.nextInvoiceNumber, 12);
@@ -133,13 +134,13 @@ TEST_F(CustomersCompanyTest, SaveCompanyMergesAndNormalises) {
 TEST_F(CustomersCompanyTest, SaveSettingsMergesAndNormalises) {
   load({{"settings", {{"idleNudgeMinutes", 30}}}});
   const auto outcome =
-      saveSettings(ctx(), {{"backupReminderDays", 0}, {"headerClockStyle", "digital"}});
+      saveSettings(ctx(), {{"backupReminderDays", "30"}, {"headerClockStyle", "digital"}});
   EXPECT_EQ(outcome.notice.key, "app.notices.settingsSaved");
   const auto settings = state().settings;
-  EXPECT_EQ(settings.backupReminderDays, 1);
+  EXPECT_EQ(settings.backupReminderDays, 30);
   EXPECT_EQ(settings.headerClockStyle, model::HeaderClockStyle::Digital);
   EXPECT_EQ(settings.idleNudgeMinutes, 30);
-  EXPECT_EQ(heard("settings:changed").at(0)["settings"]["backupReminderDays"], 1);
+  EXPECT_EQ(heard("settings:changed").at(0)["settings"]["backupReminderDays"], 30);
 }
 
 }  // namespace

@@ -230,14 +230,14 @@ TEST_F(ProjectsTest, UpdateRefusals) {
 TEST_F(ProjectsTest, UpdateReadsValuesAsLoadingWould) {
   load(twoProjects());
   updateProject(ctx(), "p1",
-                {{"color", "violet"},
-                 {"hourlyRate", -3},
+                {{"color", nullptr},
+                 {"hourlyRate", "12.5"},
                  {"customerId", ""},
                  {"defaultActivityId", "s1"},
-                 {"budget", {{"amount", 10}, {"unit", "days"}}}});
+                 {"budget", {{"amount", 10}}}});
   auto project = state().projects[0];
   EXPECT_FALSE(project.color);
-  EXPECT_EQ(project.hourlyRate, 0);
+  EXPECT_EQ(project.hourlyRate, 12.5);
   EXPECT_FALSE(project.customerId);
   EXPECT_EQ(project.defaultActivityId, "s1");
   ASSERT_TRUE(project.budget);

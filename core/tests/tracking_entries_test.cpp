@@ -75,22 +75,22 @@ TEST_F(EntriesTest, AddRefusesBeforeAnyChange) {
       {fields(nine_, -1), "errors.invalidDuration"},
       {fields(nine_, "abc"), "errors.invalidDuration"},
       {{{"projectId", "p"}, {"startTime", "soon"}, {"durationMs", 1}}, "errors.invalidDateTime"},
-      {{{"projectId", "p"}, {"startTime", 9e15}, {"durationMs", 1}}, "errors.invalidDateTime"},
+      {{{"projectId", "p"}, {"startTime", 9e15}, {"durationMs", 1}},
+       "errors.dateOutOfRange",
+       {{"from", 1970}, {"to", 9999}}},
       {fields(localMs(2026, 6, 1, 11), 61 * kMinute),
        "errors.entryOnBlockedArea",
        {{"range", lunch}}},
-      {fields(localMs(2026, 6, 1, 12, 30), 0), "errors.entryOnBlockedArea", {{"range", lunch}}},
+      {fields(localMs(2026, 6, 1, 12, 30), 1), "errors.entryOnBlockedArea", {{"range", lunch}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields.dump());
     expectRefused([&] { add(c.fields); }, c.key, c.params);
   }
-  // Touching is overlapping: ends may meet, and a zero-length entry at the area's start is
-  // outside it.
+  // Touching is overlapping: ends may meet.
   add(fields(localMs(2026, 6, 1, 11)));
   add(fields(localMs(2026, 6, 1, 13)));
-  add(fields(localMs(2026, 6, 1, 12), 0));
-  EXPECT_EQ(state().entries.size(), 3u);
+  EXPECT_EQ(state().entries.size(), 2u);
 }
 
 TEST_F(EntriesTest, ProjectChangeWithoutAnActivityClearsIt) {
@@ -250,14 +250,13 @@ TEST_F(EntriesTest, AnOrphanedInvoiceFlagCanBeCleared) {
 
 // An entry lasting centuries against a series that runs until the year 9999: the check stops
 // at the first occurrence instead of walking the centuries.
-TEST_F(EntriesTest, VeryLongEntriesAreCheckedUpToTheFirstOccurrence) {
-  put(testing::series("s", localMs(2026, 6, 3, 12), kHour, model::RepeatFreq::Weekdays, {},
-                      "9999-12-31"));
-  const Ms centuries = 300LL * 366 * 24 * kHour;
-  expectRefused(
-      [&] { add(fields(localMs(1900, 1, 1), centuries)); }, "errors.entryOnBlockedArea",
-      {{"range", text::formatDate(localMs(2026, 6, 3, 12), "en") + ", 12:00 PM\u20131:00 PM"}});
-  EXPECT_NO_THROW(add(fields(localMs(1700, 1, 1), localMs(2026, 6, 3, 12) - localMs(1700, 1, 1))));
+TEST_F(EntriesTest, TheLongestEntriesAreCheckedUpToTheFirstOccurrence) {
+  const Ms seriesStart = localMs(2026, 6, 3, 12);
+  put(testing::series("s", seriesStart, kHour, model::RepeatFreq::Weekdays, {}, "9999-12-31"));
+  const Ms year = 366LL * 24 * kHour;
+  expectRefused([&] { add(fields(seriesStart - kHour, year)); }, "errors.entryOnBlockedArea",
+                {{"range", text::formatDate(seriesStart, "en") + ", 12:00 PM\u20131:00 PM"}});
+  EXPECT_NO_THROW(add(fields(seriesStart - year, year)));
 }
 
 }  // namespace

@@ -48,14 +48,18 @@ TEST_F(WorkspaceOperations, EveryOperationNeedsAnInitialisedStore) {
   for (const auto& operation : operations) EXPECT_EQ(refusal(operation), "storage-not-initialized");
 }
 
-TEST_F(WorkspaceOperations, CreateChecksTheTypeCutsTheNameAndSeedsTheDocument) {
+TEST_F(WorkspaceOperations, CreateChecksTheTypeAndTheNameAndSeedsTheDocument) {
   EXPECT_EQ(refusal([&] { createWorkspace(store_, testing::request("guest", "g")); }),
             "workspace-unknown-type");
+  EXPECT_EQ(refusal([&] {
+              createWorkspace(store_, testing::request("team_manager", std::string(120, 'm')));
+            }),
+            "errors.textTooLong");
   EXPECT_EQ(listWorkspaces(store_).size(), 1u);
 
   const auto created =
       createWorkspace(store_, {.type = "team_manager",
-                               .name = std::string(120, 'm'),
+                               .name = " " + std::string(80, 'm') + " ",
                                .seed = {{"settings", {{"onboardingCompleted", true}}},
                                         {"plugins",
                                          {{"enabled", {{"tikranext.team", true}}},

@@ -29,7 +29,14 @@ std::string textKeyOf(const std::string& key) {
 }  // namespace
 
 std::string userErrorText(const UserError& error, std::string_view language) {
-  return t(language, textKeyOf(error.key()), error.params());
+  const auto key = textKeyOf(error.key());
+  const auto field = error.params().find("field");
+  if (field == error.params().end() || !field->is_string()) {
+    return t(language, key, error.params());
+  }
+  auto params = error.params();
+  params["field"] = t(language, "errors.fields." + field->get<std::string>());
+  return t(language, key, params);
 }
 
 std::function<std::string(const UserError&)> userErrorLocalizer(

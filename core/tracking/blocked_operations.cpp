@@ -1,9 +1,9 @@
 #include "core/tracking/blocked_operations.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_series_move.h"
 #include "core/tracking/local_time.h"
@@ -30,21 +30,16 @@ model::Json timeChanges(const model::Json& time) {
   return changes;
 }
 
-// JavaScript dates end 8.64e15 ms either side of the epoch.
-constexpr double kLatestInstant = 8.64e15;
-
 Day occurrenceDay(std::string_view date) {
   const auto day = parseDate(date);
   if (!day) throw UserError("errors.blockedAreaInvalid");
   return *day;
 }
 
-Ms instantOf(const model::Json* value) {
-  const double ms = js::round(js::toNumber(value));
-  if (!std::isfinite(ms) || std::abs(ms) > kLatestInstant) {
-    throw UserError("errors.blockedAreaInvalid");
-  }
-  return static_cast<Ms>(ms);
+Ms startOf(const model::Json& time) {
+  const model::Json* start = memberOf(time, "startTime");
+  limits::checkMember(limits::Record::BlockedArea, "startTime", start ? *start : model::Json());
+  return static_cast<Ms>(js::round(js::toNumber(start)));
 }
 
 void addException(model::BlockedArea& series, std::string date) {
@@ -74,6 +69,7 @@ model::BlockedArea addBlockedArea(store::Tracker& tracker, const model::Json& re
     const model::Json* value = memberOf(record, key);
     if (value) stored[key] = *value;
   }
+  limits::checkMembers(limits::Record::BlockedArea, stored);
   const model::BlockedArea area = readBlockedArea(stored);
   tracker.change(
       [&](model::State& state) {
@@ -120,6 +116,7 @@ model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_
         requireUnlocked(series);
         const Day day = occurrenceDay(date);
         model::Json record = timeChanges(time);
+        limits::checkMembers(limits::Record::BlockedArea, record);
         record["id"] = model::createId("blocked", now);
         record["label"] = series.label;
         result = readBlockedArea(record);
@@ -160,8 +157,7 @@ model::BlockedArea moveBlockedSeries(store::Tracker& tracker, std::string_view i
         if (series.repeat) {
           requireUnlocked(series);
           changes =
-              seriesMoveChanges(series, occurrenceDay(date), instantOf(memberOf(time, "startTime")),
-                                changes["durationMs"]);
+              seriesMoveChanges(series, occurrenceDay(date), startOf(time), changes["durationMs"]);
         }
         result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
         state.blockedAreas[index] = result;

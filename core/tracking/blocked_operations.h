@@ -1,10 +1,13 @@
 // The tracker operations that create and change blocked areas.
 // Each runs inside one tracker.change(…, {"blockedAreas"}) and checks everything before it
 // changes anything: a refusal throws tikra::UserError with its `errors.*` key and leaves the
-// state as it was. `now` stamps new identifiers and ends the running timer's time for the
-// placement check. Placement: blocked areas only go on free time, so no entry, no running timer
-// and no other area may touch a new or moved area (see blocked_placement.h).
-// Occurrence dates are local "YYYY-MM-DD" dates; a time is {startTime, durationMs} in ms.
+// state as it was. Input members are checked against core/model/limits.h first (a start that is
+// no time in the range is errors.blockedAreaInvalid; a label over 80 characters, an unknown
+// repetition, weekday or date are refused rather than dropped). `now` stamps new identifiers and
+// ends the running timer's time for the placement check. Placement: blocked areas only go on free
+// time, so no entry, no running timer and no other area may touch a new or moved area (see
+// blocked_placement.h). Occurrence dates are local "YYYY-MM-DD" dates; a time is {startTime,
+// durationMs} in ms.
 #pragma once
 
 #include <string_view>

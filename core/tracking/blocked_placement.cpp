@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/limits.h"
 #include "core/model/local_date.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
@@ -72,6 +73,7 @@ model::BlockedArea plannedUpdate(const model::State& state, std::string_view id,
                                  const model::EntryTimes* times) {
   const model::BlockedArea& current = state.blockedAreas[blockedAreaIndex(state, id)];
   if (!changes.is_object()) throw UserError("errors.blockedAreaInvalid");
+  limits::checkMembers(limits::Record::BlockedArea, changes);
   model::Json record = model::toJson(current);
   for (const auto& [key, value] : changes.items()) {
     if (key != "id") record[key] = value;

@@ -4,6 +4,7 @@
 
 #include "core/masterdata/queries.h"
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/model/state_json.h"
 #include "core/tracking/blocked_time.h"
 #include "core/tracking/entry_lookup.h"
@@ -37,9 +38,9 @@ model::Entry appliedChanges(const model::State& state, const model::Entry& curre
   } else if (entry.projectId != current.projectId) {
     entry.activityId.reset();
   }
-  if (const auto* start = memberOf(changes, "startTime")) entry.startTime = readInstant(start);
+  if (const auto* start = memberOf(changes, "startTime")) entry.startTime = limits::instant(start);
   if (const auto* duration = memberOf(changes, "durationMs")) {
-    entry.durationMs = readDuration(duration);
+    entry.durationMs = limits::entryDuration(duration);
   }
   if (entry.startTime != current.startTime || entry.durationMs != current.durationMs) {
     requireFreeSpan(state.blockedAreas, entry.startTime, entry.durationMs, language);
@@ -56,6 +57,7 @@ model::Entry appliedChanges(const model::State& state, const model::Entry& curre
 
 Outcome<model::Entry> addEntry(Context& ctx, const model::Json& fields, std::string_view language) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Entry, fields);
   model::Entry entry;
   ctx.tracker.change(
       [&](model::State& state) {
@@ -63,8 +65,8 @@ Outcome<model::Entry> addEntry(Context& ctx, const model::Json& fields, std::str
             masterdata::requireProject(state, projectIdOf(memberOf(fields, "projectId")));
         entry.activityId = masterdata::resolveActivityForProject(
             state, readActivityId(memberOf(fields, "activityId")), project.id, false);
-        entry.startTime = readInstant(memberOf(fields, "startTime"));
-        entry.durationMs = readDuration(memberOf(fields, "durationMs"));
+        entry.startTime = limits::instant(memberOf(fields, "startTime"));
+        entry.durationMs = limits::entryDuration(memberOf(fields, "durationMs"));
         requireFreeSpan(state.blockedAreas, entry.startTime, entry.durationMs, language);
         entry.id = model::createId("entry", now);
         entry.projectId = project.id;
@@ -83,6 +85,7 @@ Outcome<model::Entry> addEntry(Context& ctx, const model::Json& fields, std::str
 Outcome<model::Entry> updateEntry(Context& ctx, std::string_view entryId,
                                   const model::Json& changes, std::string_view language) {
   const auto now = ctx.now();
+  limits::checkMembers(limits::Record::Entry, changes);
   model::Entry updated;
   ctx.tracker.change(
       [&](model::State& state) {

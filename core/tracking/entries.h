@@ -14,16 +14,17 @@ namespace tikra::tracking {
 using masterdata::Context;
 using masterdata::Outcome;
 
-// `fields`: {projectId, activityId, startTime, durationMs, note, billable}. errors.projectNotFound,
-// the activity refusals (archived refused), errors.invalidDateTime, invalidDuration (missing,
-// non-finite or negative), entryOnBlockedArea {range}.
+// `fields`: {projectId, activityId, startTime, durationMs, note, billable}. First the limits of
+// core/model/limits.h: errors.textTooLong (a note over 500 characters), invalidDateTime,
+// dateOutOfRange, invalidDuration (missing or not above 0), durationTooLong; then
+// errors.projectNotFound, the activity refusals (archived refused), entryOnBlockedArea {range}.
 Outcome<model::Entry> addEntry(Context& ctx, const model::Json& fields, std::string_view language);
 
 // `changes` may set projectId, activityId (resolved against the new project, archived allowed),
 // startTime, durationMs, note (only a string counts; trimmed) and billable. Moving to another
 // project without naming an activity clears the activity. Blocked areas are checked only when
-// the time changes. errors.entryNotFound, entryInvoicedLocked, projectNotFound, the activity
-// refusals, invalidDateTime, invalidDuration, entryOnBlockedArea.
+// the time changes. The limits as for addEntry, then errors.entryNotFound, entryInvoicedLocked,
+// projectNotFound, the activity refusals, entryOnBlockedArea.
 Outcome<model::Entry> updateEntry(Context& ctx, std::string_view entryId,
                                   const model::Json& changes, std::string_view language);
 

@@ -1,7 +1,6 @@
 // How timer and entry operations read the values the page sends, before they change anything.
-// Times must be finite numbers inside JavaScript's Date range and durations must not be negative:
-// a NaN or an endless span stored once would break every sum, sort and calendar that reads it
-// later, so such input is refused rather than repaired.
+// Points in time and durations are read, and refused, by core/model/limits.h: a NaN or an
+// endless span stored once would break every sum, sort and calendar that reads it later.
 #pragma once
 
 #include <optional>
@@ -16,12 +15,6 @@ inline constexpr double kDateRangeMs = 8.64e15;
 
 // The member, or null when absent (JavaScript's undefined).
 const model::Json* memberOf(const model::Json& object, const char* name);
-
-// A point in time rounded to whole ms. errors.invalidDateTime when not a finite number in the
-// Date range.
-model::Ms readInstant(const model::Json* value);
-// A duration rounded to whole ms, 0 … the Date range. errors.invalidDuration otherwise.
-model::Ms readDuration(const model::Json* value);
 
 // `billable` as the page means it: absent → `fallback`; anything but false counts as true.
 bool readBillable(const model::Json* value, bool fallback);

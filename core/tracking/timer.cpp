@@ -5,6 +5,7 @@
 
 #include "core/masterdata/queries.h"
 #include "core/model/ids.h"
+#include "core/model/limits.h"
 #include "core/model/state_json.h"
 #include "core/text/date_format.h"
 #include "core/tracking/blocked_time.h"
@@ -28,12 +29,12 @@ const model::ActiveTimer& requireTimer(const model::State& state) {
 model::Ms stopTime(const model::ActiveTimer& timer, std::optional<double> stoppedAt,
                    model::Ms now) {
   if (!stoppedAt) return now;
-  if (!std::isfinite(*stoppedAt) || std::abs(*stoppedAt) > kDateRangeMs) {
+  const double stop = js::round(*stoppedAt);
+  if (!std::isfinite(stop) || stop <= static_cast<double>(timer.startedAt) ||
+      stop > static_cast<double>(limits::kLatestInstant)) {
     throw UserError("errors.invalidTimerStop");
   }
-  const auto stop = static_cast<model::Ms>(js::round(*stoppedAt));
-  if (stop <= timer.startedAt) throw UserError("errors.invalidTimerStop");
-  return stop;
+  return static_cast<model::Ms>(stop);
 }
 
 // The entry the running timer becomes when stopped at `stoppedAt` (or now); changes nothing.
@@ -77,6 +78,7 @@ Outcome<model::ActiveTimer> startTimer(Context& ctx, const model::Json& request,
                                        std::string_view language) {
   const auto now = ctx.now();
   const model::Json* note = request.is_string() ? &request : memberOf(request, "note");
+  if (note) limits::checkMember(limits::Record::Timer, "note", *note);
   model::ActiveTimer timer;
   ctx.tracker.change(
       [&](model::State& state) {

@@ -20,13 +20,15 @@ using masterdata::Notice;
 using masterdata::Outcome;
 
 // `request`: a note string, or {note, activityId, billable}. Starts on the selected project.
-// errors.projectRequired, timerAlreadyRunning, timerOnBlockedArea {end}, then the refusals of
-// resolveActivityForProject (archived activities refused).
+// errors.textTooLong (a note over 250 characters), errors.projectRequired, timerAlreadyRunning,
+// timerOnBlockedArea {end}, then the refusals of resolveActivityForProject (archived activities
+// refused).
 Outcome<model::ActiveTimer> startTimer(Context& ctx, const model::Json& request,
                                        std::string_view language);
 
 // Stops at `stoppedAt`, or now. errors.noTimerRunning; errors.invalidTimerStop when a given stop
-// is not a finite time after the start. The entry's project becomes the selected one.
+// is not a finite time after the start and within limits::kLatestInstant. The entry's project
+// becomes the selected one.
 Outcome<model::Entry> stopTimer(Context& ctx, std::optional<double> stoppedAt);
 
 // errors.entryNotFound, timerAlreadyRunning, projectNotFound, timerOnBlockedArea, and the

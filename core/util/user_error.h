@@ -1,6 +1,7 @@
 // A refusal of a core operation: an `errors.*` text key with its placeholder values.
 // Operations check everything first and throw this before changing anything; the bridge turns
-// it into {error, params, message} with the message localised for the user.
+// it into {error, params, message} with the message localised for the user. A `field` param
+// names the refused member's label, errors.fields.<field>, which the message shows localised.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <set>
 
+#include "core/model/limits.h"
 #include "core/util/js.h"
 #include "core/util/random.h"
 
 namespace tikra::workspace {
 namespace {
 
-constexpr std::size_t kNameLimit = 80;
 constexpr std::size_t kLinkValueLimit = 200;
 constexpr std::size_t kLinkKeyLimit = 32;
 
@@ -145,9 +145,12 @@ std::string recordIdFor(std::string_view workspaceId) {
   return "ws:" + std::string(workspaceId);
 }
 
+std::string collapseWorkspaceName(std::string_view name) {
+  return std::string(js::trim(collapseWhiteSpace(name)));
+}
+
 std::string normalizeWorkspaceName(std::string_view name) {
-  const auto collapsed = collapseWhiteSpace(name);
-  return std::string(js::truncateUtf16(js::trim(collapsed), kNameLimit));
+  return std::string(js::truncateUtf16(collapseWorkspaceName(name), limits::kWorkspaceNameUnits));
 }
 
 Json normalizeLink(const Json* value) {

@@ -55,7 +55,9 @@ std::string newWorkspaceId();
 // The state record of a workspace that is not the default one.
 std::string recordIdFor(std::string_view workspaceId);
 
-// White space runs collapsed to one space, trimmed, at most 80 UTF-16 units.
+// White space runs collapsed to one space, trimmed.
+std::string collapseWorkspaceName(std::string_view name);
+// The collapsed name cut to at most 80 UTF-16 units (limits::kWorkspaceNameUnits).
 std::string normalizeWorkspaceName(std::string_view name);
 // Members under keys matching ^\w{1,32}$ with string values of at most 200 UTF-16 units;
 // null when nothing is left.

@@ -1,7 +1,9 @@
 #include "core/workspace/workspaces.h"
 
+#include "core/model/limits.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/plugins/builtin_plugins.h"
 #include "core/store/pref_keys.h"
 #include "core/util/user_error.h"
 #include "core/workspace/capabilities.h"
@@ -13,6 +15,40 @@ WorkspaceRecord& findOrRefuse(Registry& registry, std::string_view id) {
   auto* record = registry.find(id);
   if (!record) throw UserError("workspace-not-found", {{"id", id}});
   return *record;
+}
+
+// A name is refused rather than cut (only a stored registry is cut on reading).
+std::string checkedName(std::string_view name) {
+  auto collapsed = collapseWorkspaceName(name);
+  limits::checkMember(limits::Record::Workspace, "name", collapsed);
+  return collapsed;
+}
+
+// Each entry of a plugin map in the seed: a built-in plugin with a value of the right kind.
+void checkPluginMap(const Json& plugins, const char* part, bool (*isKind)(const Json&),
+                    const char* field) {
+  const auto members = plugins.find(part);
+  if (members == plugins.end() || !members->is_object()) return;
+  for (const auto& [id, value] : members->items()) {
+    plugins::requireBuiltInPlugin(id);
+    if (!isKind(value)) throw UserError("errors.valueNotOffered", {{"field", field}});
+  }
+}
+
+// The seed is input like any other: settings within their limits, switches and settings only
+// for built-in plugins.
+void checkSeed(const Json& seed) {
+  if (!seed.is_object()) return;
+  if (const auto settings = seed.find("settings"); settings != seed.end()) {
+    limits::checkMembers(limits::Record::Settings, *settings);
+  }
+  if (const auto plugins = seed.find("plugins"); plugins != seed.end() && plugins->is_object()) {
+    checkPluginMap(
+        *plugins, "enabled", [](const Json& on) { return on.is_boolean(); }, "pluginSwitch");
+    checkPluginMap(
+        *plugins, "settings", [](const Json& settings) { return settings.is_object(); },
+        "pluginSettings");
+  }
 }
 
 // Members of `seed` are copied over the defaults; the new document then passes normalisation
@@ -32,6 +68,7 @@ model::State seededState(const Json& seed, std::int64_t nowMs) {
       }
     }
   }
+  limits::checkSettingsTogether(document["settings"]);
   return model::normalizeState(document, nowMs).state;
 }
 
@@ -65,8 +102,9 @@ WorkspaceRecord createWorkspace(store::StateStore& store, const CreateWorkspaceR
   WorkspaceRecord record;
   record.id = newWorkspaceId();
   record.type = *type;
-  record.name = normalizeWorkspaceName(request.name);
+  record.name = checkedName(request.name);
   record.link = normalizeLink(&request.link);
+  checkSeed(request.seed);
   record.recordId = recordIdFor(record.id);
   record.createdAt = now;
   record.updatedAt = now;
@@ -84,8 +122,7 @@ WorkspaceRecord createWorkspace(store::StateStore& store, const CreateWorkspaceR
 
 WorkspaceRecord renameWorkspace(store::StateStore& store, std::string_view id,
                                 std::string_view name) {
-  return updateRecord(store, id,
-                      [&](WorkspaceRecord& record) { record.name = normalizeWorkspaceName(name); });
+  return updateRecord(store, id, [&](WorkspaceRecord& record) { record.name = checkedName(name); });
 }
 
 WorkspaceRecord archiveWorkspace(store::StateStore& store, std::string_view id) {

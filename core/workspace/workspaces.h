@@ -2,7 +2,9 @@
 // ("storage-not-initialized"), checks everything before changing anything, returns copies, and
 // refuses with a UserError whose key is the code: "workspace-not-found", "workspace-is-active",
 // "workspace-is-first", "workspace-archived", "workspace-unknown-type" (params {type}),
-// "workspaces-not-saved", "workspace-unsaved-changes".
+// "workspaces-not-saved", "workspace-unsaved-changes". Names and seeds are input: a name longer
+// than limits::kWorkspaceNameUnits, seed settings beyond core/model/limits.h and seed switches or
+// settings of plugins that are not built in are refused with their errors.* keys.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
 #include "host/commands/plugin_switch_commands.h"
 
-#include "core/model/normalize.h"
 #include "core/plugins/plugin_switches.h"
 
 namespace tikra::commands {
@@ -21,7 +20,6 @@ plugins::PluginSwitches switchesArg(const Call& call) {
   if (!value.is_object()) throw refuse("expected an object");
   plugins::PluginSwitches switches;
   for (const auto& [id, on] : value.items()) {
-    if (!model::isValidPluginMapKey(id)) throw refuse("\"" + id + "\" is not a plugin id");
     if (!on.is_boolean()) throw refuse("the switch of \"" + id + "\" is not a boolean");
     switches.emplace(id, on.get<bool>());
   }

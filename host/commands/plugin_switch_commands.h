@@ -1,7 +1,8 @@
 // Plugin switches of the page's workspace (serial queue):
 //   plugins_set_switches {switches: {<plugin id>: boolean}} → {enabled: {<plugin id>: boolean}}
 // `enabled` is every switch stored afterwards. A switches object that is not an object of
-// booleans under valid plugin ids is a bridge-level error, and nothing is stored.
+// booleans is a bridge-level error; an id of no built-in plugin is refused with
+// errors.unknownPlugin. Either way nothing is stored.
 #pragma once
 
 #include "host/bridge/dispatcher.h"

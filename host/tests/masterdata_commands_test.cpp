@@ -156,10 +156,13 @@ TEST_F(MasterDataCommandsTest, ActivitiesCustomersAndSettingsRoundTrip) {
   EXPECT_EQ(customer["customer"]["email"], "a@b.test");
   EXPECT_EQ(value(*page, "customers_list").size(), 1u);
 
-  const auto saved = value(*page, "settings_save", {{"changes", {{"backupReminderDays", 500}}}});
-  EXPECT_EQ(saved["settings"]["backupReminderDays"], 365);
+  const auto refused = error(*page, "settings_save", {{"changes", {{"backupReminderDays", 500}}}});
+  EXPECT_EQ(refused["message"],
+            "Backup reminder (days): please enter a whole number from 1 to 365.");
+  const auto saved = value(*page, "settings_save", {{"changes", {{"backupReminderDays", 30}}}});
+  EXPECT_EQ(saved["settings"]["backupReminderDays"], 30);
   EXPECT_EQ(saved["notice"]["key"], "app.notices.settingsSaved");
-  EXPECT_EQ(value(*page, "settings_get")["backupReminderDays"], 365);
+  EXPECT_EQ(value(*page, "settings_get")["backupReminderDays"], 30);
 }
 
 }  // namespace

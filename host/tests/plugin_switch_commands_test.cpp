@@ -1,5 +1,5 @@
 // Plugin switches through the command, on real storage: merged into the stored record, kept
-// across a restart, and nothing stored when any switch is malformed.
+// across a restart, and nothing stored when any switch is malformed or names no plugin.
 #include "host/commands/plugin_switch_commands.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,6 @@ TEST_F(PluginSwitchCommandsTest, RefusesMalformedSwitchesWithoutStoringAny) {
   auto page = startPage();
   const Json cases[] = {
       {{"switches", {{"tikranext.notes", true}, {"tikranext.mail", "on"}}}},
-      {{"switches", {{"tikranext.notes", true}, {"__proto__", true}}}},
       {{"switches", Json::array({"tikranext.notes"})}},
       Json::object(),
   };
@@ -54,6 +53,12 @@ TEST_F(PluginSwitchCommandsTest, RefusesMalformedSwitchesWithoutStoringAny) {
     const auto refused = error(*page, "plugins_set_switches", args);
     ASSERT_TRUE(refused.is_string()) << refused.dump();
     EXPECT_NE(refused.get<std::string>().find("`switches`"), std::string::npos) << refused;
+  }
+  for (const char* id : {"__proto__", "tikranext.nope"}) {
+    const auto refused = error(*page, "plugins_set_switches",
+                               {{"switches", {{"tikranext.notes", true}, {id, true}}}});
+    EXPECT_EQ(refused["error"], "errors.unknownPlugin") << refused.dump();
+    EXPECT_EQ(refused["params"], (Json{{"id", id}}));
   }
   EXPECT_EQ(storedSwitches(*page), Json::object());
 }

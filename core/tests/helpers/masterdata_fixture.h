@@ -1,7 +1,7 @@
 // A live tracker over a real store in a temporary folder, a hook bus that records every event
 // the master-data operations send, and a fixed clock. `load` puts a document (through
 // normalisation) in place; `expectRefused` runs an operation that must be refused and checks
-// that the state is byte-for-byte what it was.
+// that the state (and whatever else `untouched` adds) is byte-for-byte what it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -65,9 +65,12 @@ class MasterDataTest : public ::testing::Test {
     return payloads;
   }
 
+  // What a refusal must leave exactly as it was.
+  virtual std::string untouched() const { return model::serializeState(state()); }
+
   void expectRefused(const std::function<void()>& operation, const std::string& key,
                      const nlohmann::json& params = nlohmann::json::object()) {
-    const auto before = model::serializeState(state());
+    const auto before = untouched();
     const auto eventsBefore = heard_.size();
     try {
       operation();
@@ -76,7 +79,7 @@ class MasterDataTest : public ::testing::Test {
       EXPECT_EQ(error.key(), key);
       EXPECT_EQ(error.params(), params);
     }
-    EXPECT_EQ(model::serializeState(state()), before) << "a refusal changed the state";
+    EXPECT_EQ(untouched(), before) << "a refusal changed the state";
     EXPECT_EQ(heard_.size(), eventsBefore) << "a refusal sent an event";
   }
 

@@ -26,8 +26,6 @@ export type FormResult =
   | { ok: true; fields: Required<BlockedAreaFields> }
   | { ok: false; error: "errors.invalidDuration" | "errors.invalidDateTime" };
 
-export const LABEL_MAX = 80;
-
 const DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
 const TIME = /^([01]\d|2[0-3]):([0-5]\d)$/;
 

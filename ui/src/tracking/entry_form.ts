@@ -15,8 +15,6 @@ export interface EntryForm {
   billable: boolean;
 }
 
-export const ENTRY_NOTE_MAX = 500;
-
 export function formFromRow(row: EntryRow): EntryForm {
   return {
     date: formatIsoDate(row.startTime),
