@@ -7,5 +7,7 @@ export default defineConfig({
   build: { outDir: "dist", emptyOutDir: true, assetsInlineLimit: 0 },
   // Component tests mount Svelte's browser build, not its server one.
   resolve: process.env.VITEST ? { conditions: ["browser"] } : undefined,
-  test: { environment: "node", include: ["tests/**/*.test.ts"] },
+  // The page's globals by default; files of pure logic say `@vitest-environment node`, which starts
+  // much faster than a DOM.
+  test: { environment: "jsdom", include: ["tests/**/*.test.ts"] },
 });

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { Bridge, Channel } from "../src/bridge/client";
 import { BridgeCode } from "../src/bridge/errors";

@@ -1,4 +1,3 @@
-// @vitest-environment jsdom
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import ConfirmHost from "../src/components/ConfirmHost.svelte";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { Customer } from "../src/bridge/masterdata_api";
 import {

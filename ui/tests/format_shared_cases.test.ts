@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The formatting cases the core's tests run too: both sides must print the same texts and choose
 // the same plural form of a count.
 import { describe, expect, it } from "vitest";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { HelpEntryInput } from "../src/help/help_entry";
 import { HelpRegistry } from "../src/help/registry";

@@ -1,4 +1,3 @@
-// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { registerPluginTexts, startWithLocale } from "../src/i18n";
 import { HelpRegistry } from "../src/help/registry";

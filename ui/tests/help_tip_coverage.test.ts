@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Every control that names a live-help id in the source has its tooltip texts in every
 // language. Ids built at run time (`header.{view.id}`) are not seen here.
 import { describe, expect, it } from "vitest";

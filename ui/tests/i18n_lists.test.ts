@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 // Small tables that show each step of the chain; the real tables hold every key everywhere.

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { budgetToForm, formToBudget } from "../src/projects/budget_form";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import type { Component } from "svelte";
 import { describe, expect, it, vi } from "vitest";
 import {

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { afterCrash, withoutAfterCrash } from "../src/startup/after_crash";
 

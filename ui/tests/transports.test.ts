@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import { BridgeCode } from "../src/bridge/errors";
 import type { StreamMessage } from "../src/bridge/messages";

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { StateSummary } from "../src/bridge/api";
 import type { Company } from "../src/bridge/masterdata_api";
