@@ -1,8 +1,9 @@
 // Whether the last write of this page's document failed. The host says so with every
-// `state-changed` (after each write, landed or failed, and after taking another window's
-// revision), so the answer follows the writes as they happen: a failure shows at once, and the
-// next write that lands clears it. A freshly opened store has not failed.
-import type { StateChanged } from "../bridge/api";
+// `persisted` event (after each write, landed or failed) and with every `state-changed` (as it
+// stood when the change came, which also covers a host that reports writes only there), so the
+// answer follows the writes as they happen: a failure shows at once, and the next write that
+// lands clears it. A freshly opened store has not failed.
+import type { Persisted, StateChanged } from "../bridge/api";
 import { onEvent } from "../bridge/client";
 
 class SaveStatus {
@@ -15,7 +16,8 @@ export const saveStatus = new SaveStatus();
 export function followSaveStatus(): () => void {
   saveStatus.failed = false;
   return onEvent((event) => {
-    if (event.name !== "state-changed") return;
-    saveStatus.failed = (event.payload as StateChanged).persistFailed === true;
+    if (event.name !== "state-changed" && event.name !== "persisted") return;
+    const payload = event.payload as StateChanged | Persisted;
+    saveStatus.failed = payload.persistFailed === true;
   });
 }
