@@ -71,6 +71,12 @@ const CORE = [
     CPU,
   ],
   ["tracking/entries_of_project", "entries of one project with sums", CPU, 5],
+  [
+    "tracking/entries_of_project/screenful",
+    "a screenful of one project's entries with sums",
+    CPU,
+    5,
+  ],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace

@@ -75,7 +75,7 @@ async function settle() {
   flushSync();
 }
 
-function stateChanged(persistFailed: boolean, name = "state-changed") {
+function stateChanged(persistFailed?: boolean, name = "state-changed") {
   for (const handler of bridge.handlers) {
     handler({
       name,
@@ -162,6 +162,8 @@ describe("a failed save", () => {
     component = mount(SaveFailedBanner, { target: document.body });
     stateChanged(false);
     stateChanged(true, "persisted");
+    expect(banner()).not.toBeNull();
+    stateChanged(undefined);
     expect(banner()).not.toBeNull();
     stateChanged(true);
     stateChanged(false, "persisted");

@@ -82,12 +82,20 @@ const parts: Part[] = [
     () => stateSummary(),
     (summary) => (workspace.summary = summary),
   ),
-  part({ settings: "all" }, () => settingsGet(), (settings) => {
-    workspace.settings = settings;
-  }),
-  part({ company: "all" }, () => companyGet(), (company) => {
-    workspace.company = company;
-  }),
+  part(
+    { settings: "all" },
+    () => settingsGet(),
+    (settings) => {
+      workspace.settings = settings;
+    },
+  ),
+  part(
+    { company: "all" },
+    () => companyGet(),
+    (company) => {
+      workspace.company = company;
+    },
+  ),
   part(
     { projects: "all", selectedProjectId: "all", activeTimer: "all" },
     () => projectsList(),
@@ -97,10 +105,14 @@ const parts: Part[] = [
       workspace.timerProjectId = list.timerProjectId;
     },
   ),
-  part(null, () => workspaceCapabilities(), (allowed) => {
-    workspace.features = allowed.features;
-    workspace.capabilities = allowed.capabilities;
-  }),
+  part(
+    null,
+    () => workspaceCapabilities(),
+    (allowed) => {
+      workspace.features = allowed.features;
+      workspace.capabilities = allowed.capabilities;
+    },
+  ),
 ];
 
 const answered = new Set<Part>();
