@@ -217,14 +217,16 @@ std::string busiestProject(const model::State& state) {
       ->first;
 }
 
-void entriesOfProject(benchmark::State& state) {
+// The list's sums with all its rows, or with the rows of one screen, as the page asks for them.
+void entriesOfProject(benchmark::State& state, RowWindow rowsAsked) {
   const Workload& w = workload();
   guarded(state, [&] {
     tracking::EntriesQuery query;
     query.projectId = busiestProject(w.state);
+    const tracking::EntriesWindow window{rowsAsked, {}, std::nullopt};
     std::size_t rows = 0;
     for (auto _ : state) {
-      const auto view = tracking::entriesView(w.state, query, w.now, "en");
+      const auto view = tracking::entriesView(w.state, query, w.now, "en", window);
       rows = view.rows.size();
       benchmark::DoNotOptimize(view.projectTotalMs);
     }
@@ -253,7 +255,10 @@ void registerAll() {
   add("blocked/placement_check", placementCheck);
   add("blocked/occurrences_of_a_year", occurrencesOfAYear);
   add("blocked/next_free_start", nextFreeSlot);
-  add("tracking/entries_of_project", entriesOfProject);
+  add("tracking/entries_of_project", [](benchmark::State& s) { entriesOfProject(s, {}); });
+  add("tracking/entries_of_project/screenful", [](benchmark::State& s) {
+    entriesOfProject(s, {0, 50});
+  });
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Prints every benchmark figure next to its budget, one line each, and ends with the tally.
-//   node bench/report.mjs CORE_JSON STARTUP_JSON
+//   node bench/report.mjs CORE_JSON STARTUP_JSON LARGE_INTERACTIONS_JSON TINY_INTERACTIONS_JSON
 // CORE_JSON is Google Benchmark's JSON output (medians of repetitions), STARTUP_JSON what
-// startup.mjs printed. The budgets are those of the design's performance section, which are
+// startup.mjs printed, the INTERACTIONS_JSON files what interactions.mjs printed on the large
+// and on the tiny workspace. The budgets are those of the design's performance section, which are
 // times on one core: work done on the calling thread alone is compared by its CPU time, so other
 // people's load on a shared machine does not count against it; where the writer thread or
 // another process takes part, by wall-clock time. Both are shown. Figures without a budget of
@@ -70,7 +71,25 @@ const CORE = [
     CPU,
   ],
   ["tracking/entries_of_project", "entries of one project with sums", CPU, 5],
+  [
+    "tracking/entries_of_project/screenful",
+    "a screenful of one project's entries with sums",
+    CPU,
+    5,
+  ],
 ];
+
+// What a user feels, click → shown (interactions.mjs), with the budget on the large workspace
+// and on the tiny one: a small workspace must answer within one frame.
+const INTERACTIONS = [
+  ["switchProject", "click a project → its newest entry heads the list"],
+  ["openEntry", "click an entry → its dialog shows"],
+  ["saveEntry", "save an entry's note → the list shows it"],
+  ["openSettings", "click settings → a section shows"],
+  ["start", "click Start → the timer shows running"],
+  ["stop", "click Stop → its entry heads the list"],
+];
+const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
 
 const NOT_BUILT = [
   ["calendar week", "5 ms"],
@@ -122,9 +141,13 @@ function number(value, unit) {
   return `${value.toFixed(digits)} ${unit}`;
 }
 
-const [coreFile, startupFile] = process.argv.slice(2);
+const [coreFile, startupFile, largeFile, tinyFile] = process.argv.slice(2);
 const { figures, loadAverage } = coreFigures(coreFile);
 const startup = JSON.parse(readFileSync(startupFile, "utf8")).runs;
+const interactions = {
+  large: JSON.parse(readFileSync(largeFile, "utf8")).interactions,
+  tiny: JSON.parse(readFileSync(tinyFile, "utf8")).interactions,
+};
 
 const lines = [];
 let within = 0;
@@ -174,6 +197,17 @@ line(
   "MB",
   200,
 );
+for (const size of ["large", "tiny"]) {
+  for (const [name, label] of INTERACTIONS) {
+    const times = interactions[size][name] ?? [];
+    line(
+      `${label}, ${size}`,
+      times.length ? median(times) : undefined,
+      "ms",
+      INTERACTION_BUDGETS[size],
+    );
+  }
+}
 for (const [label, budget] of NOT_BUILT) {
   lines.push(
     `${label.padEnd(LABEL_WIDTH)} ${"not built".padStart(9)}  (budget ${budget})`,

@@ -11,10 +11,11 @@
 //   node bench/startup.mjs --bin PATH --data-dir DIR [--runs N]
 // Prints {"runs": [{"startMs": …, "peakKb": …}, …]} as JSON.
 import { readFileSync } from "node:fs";
-import { setTimeout as sleep } from "node:timers/promises";
 import { performance } from "node:perf_hooks";
 import { DESKTOP, waitForReady } from "../ui/e2e/app_page.mjs";
 import { launchBrowser, startServe } from "../ui/e2e/serve_host.mjs";
+import { option } from "./options.mjs";
+import { quietMachine } from "./quiet.mjs";
 
 const READY_TIMEOUT_MS = 60000;
 const DATA_SELECTOR = ".frame[data-summary] [data-entry-id]";
@@ -32,51 +33,11 @@ function dataShown(selector) {
   );
 }
 
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  if (at !== -1 && at + 1 < process.argv.length) return process.argv[at + 1];
-  if (fallback === undefined) throw new Error(`missing ${name}`);
-  return fallback;
-}
-
 function peakMemoryKb(pid) {
   const status = readFileSync(`/proc/${pid}/status`, "utf8");
   const match = /^VmHWM:\s+(\d+) kB$/m.exec(status);
   if (!match) throw new Error(`no VmHWM for process ${pid}`);
   return Number(match[1]);
-}
-
-// Busy and total CPU time of the whole machine, in clock ticks since boot.
-function cpuTicks() {
-  const fields = readFileSync("/proc/stat", "utf8")
-    .split("\n", 1)[0]
-    .trim()
-    .split(/\s+/)
-    .slice(1)
-    .map(Number);
-  const total = fields.reduce((sum, value) => sum + value, 0);
-  const idle = fields[3] + (fields[4] ?? 0);
-  return { busy: total - idle, total };
-}
-
-// Waits until the machine has been nearly idle for two windows in a row. A machine that never
-// settles (other work running) is measured anyway after the longest wait, and says so.
-async function quietMachine() {
-  const WINDOW_MS = 100;
-  const QUIET_SHARE = 0.15;
-  const LONGEST_WAIT_MS = 10000;
-  let quietWindows = 0;
-  let before = cpuTicks();
-  for (let waited = 0; waited < LONGEST_WAIT_MS; waited += WINDOW_MS) {
-    await sleep(WINDOW_MS);
-    const after = cpuTicks();
-    const share =
-      (after.busy - before.busy) / Math.max(1, after.total - before.total);
-    before = after;
-    quietWindows = share <= QUIET_SHARE ? quietWindows + 1 : 0;
-    if (quietWindows === 2) return;
-  }
-  console.error("the machine did not settle; measuring anyway");
 }
 
 async function measure(browser, dataDir) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and the host in release mode (build/bench), measures the core on the
 # generated large workspace, then the cold start of serve mode on a data folder seeded with it,
-# and prints every figure next to its budget. Installs what it needs first, like the other scripts.
+# then click → shown in the page on the large and on a tiny workspace, and prints every figure
+# next to its budget. Installs what it needs first, like the other scripts.
 # Figures are medians; they depend on the machine and its load, so nothing here passes or fails
 # a build. Times are local to TZ (default Europe/Berlin), which the generated data follows.
 set -euo pipefail
@@ -34,5 +35,13 @@ build/bench/bench/tikra_bench_seed --data-dir="$work/data" >/dev/null
 node bench/startup.mjs --bin build/bench/host/tikranext --data-dir "$work/data" \
   --runs "$repetitions" >"$results/startup.json"
 
+echo "Measuring clicks in the page, large and tiny workspace…"
+node bench/interactions.mjs --bin build/bench/host/tikranext --data-dir "$work/data" \
+  --runs "$repetitions" >"$results/interactions-large.json"
+build/bench/bench/tikra_bench_seed --size=tiny --data-dir="$work/tiny" >/dev/null
+node bench/interactions.mjs --bin build/bench/host/tikranext --data-dir "$work/tiny" \
+  --runs "$repetitions" >"$results/interactions-tiny.json"
+
 echo
-node bench/report.mjs "$results/core.json" "$results/startup.json"
+node bench/report.mjs "$results/core.json" "$results/startup.json" \
+  "$results/interactions-large.json" "$results/interactions-tiny.json"

@@ -33,9 +33,9 @@ class EntriesViewTest : public testing::TrackingTest {
     put(entry("shop", localMs(2026, 6, 3, 8), kHour, "q"));
   }
 
-  EntriesView view(EntriesQuery query) {
+  EntriesView view(EntriesQuery query, EntriesWindow window = {}) {
     return tracker_->read(
-        [&](const model::State& s) { return entriesView(s, query, clock_, "en"); });
+        [&](const model::State& s) { return entriesView(s, query, clock_, "en", window); });
   }
 
   static std::vector<std::string> rowIds(const EntriesView& v) {
@@ -119,6 +119,61 @@ TEST_F(EntriesViewTest, RepeatedNotesCollapseWhenTheSettingIsOn) {
   EXPECT_EQ(marks(view({})), std::vector<bool>(6, false));
 }
 
+// Every window of the list, including ones reaching past its end, is that slice of the whole
+// list: the same rows in the same order (entries that start together keep their stored order),
+// the same notes marked as repeated even where the repeated note lies just above the window,
+// and the whole list's length and sums.
+TEST_F(EntriesViewTest, AWindowIsItsSliceOfTheWholeListWithTheWholeListsSums) {
+  const Ms noon = localMs(2026, 6, 2, 12);
+  for (const char* id : {"tieA", "tieB"}) {
+    auto e = entry(id, noon, kMinute);
+    e.note = "Tie";
+    put(e);
+  }
+  const auto whole = view({});
+  ASSERT_EQ(rowIds(whole),
+            (std::vector<std::string>{"t2", "t1", "nofit", "tieA", "tieB", "paid", "mon", "sun"}));
+  const std::size_t n = whole.rows.size();
+  for (std::size_t from = 0; from <= n + 1; ++from) {
+    for (std::size_t to = from; to <= n + 2; ++to) {
+      SCOPED_TRACE(std::to_string(from) + "…" + std::to_string(to));
+      const auto v = view({}, {{from, to}, {}, std::nullopt});
+      const auto first = whole.rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, n));
+      const auto last = whole.rows.begin() + static_cast<std::ptrdiff_t>(std::min(to, n));
+      ASSERT_EQ(v.rows.size(), static_cast<std::size_t>(last - first));
+      for (std::size_t i = 0; i < v.rows.size(); ++i) {
+        EXPECT_EQ(v.rows[i].entry, first[static_cast<std::ptrdiff_t>(i)].entry);
+        EXPECT_EQ(v.rows[i].sameAsPrevious, first[static_cast<std::ptrdiff_t>(i)].sameAsPrevious);
+      }
+      EXPECT_EQ(v.from, from);
+      EXPECT_EQ(v.count, n);
+      EXPECT_EQ(v.filteredMs, whole.filteredMs);
+      EXPECT_EQ(v.projectTotalMs, whole.projectTotalMs);
+      EXPECT_EQ(v.empty, EmptyKind::None);
+    }
+  }
+  EXPECT_TRUE(whole.rows[4].sameAsPrevious) << "tieB repeats tieA's note";
+  const auto today = view({{}, Period::Today, "all", false}, {{1, 5}, {}, std::nullopt});
+  EXPECT_EQ(rowIds(today), std::vector<std::string>{"t1"});
+  EXPECT_EQ(today.count, 2u);
+  EXPECT_EQ(today.filteredMs, 90 * kMinute);
+}
+
+// The page holds only the rows on screen: the list tells which selected rows are still
+// selectable and where the range selection's anchor stands, wherever they lie.
+TEST_F(EntriesViewTest, SelectedRowsAndTheAnchorAreFoundOutsideTheWindow) {
+  using Ids = std::vector<std::string>;
+  const Ids asked = {"sun", "paid", "gone", "shop", "t2"};
+  const auto all = view({{}, Period::All, "all", false}, {{0, 1}, asked, "sun"});
+  EXPECT_EQ(rowIds(all), Ids{"t2"});
+  EXPECT_EQ(all.selected, (Ids{"sun", "t2"})) << "invoiced, missing and other projects' rows drop";
+  EXPECT_EQ(all.anchorIndex, 5u);
+  const auto today = view({{}, Period::Today, "all", false}, {{0, 1}, asked, "sun"});
+  EXPECT_EQ(today.selected, Ids{"t2"});
+  EXPECT_FALSE(today.anchorIndex) << "the anchor is filtered out";
+  EXPECT_EQ(view({{}, Period::All, "all", false}, {{0, 1}, {}, "t1"}).anchorIndex, 1u);
+}
+
 TEST_F(EntriesViewTest, TheRunningTimerIsReportedWithoutItsLiveTime) {
   tracker_->change([&](model::State& s) {
     s.activeTimer = model::ActiveTimer{"p", "a", localMs(2026, 6, 3, 9, 45), "", true, {}};
@@ -143,6 +198,12 @@ TEST_F(EntriesViewTest, AProjectWithoutEntriesHasItsOwnEmptyText) {
   const auto v = view({"r", Period::Today, "all", true});
   EXPECT_TRUE(v.rows.empty());
   EXPECT_EQ(v.empty, EmptyKind::Project);
+  const auto windowed = view({"r", Period::All, "all", false}, {{0, 50}, {"mon"}, "mon"});
+  EXPECT_TRUE(windowed.rows.empty());
+  EXPECT_EQ(windowed.count, 0u);
+  EXPECT_EQ(windowed.projectTotalMs, 0);
+  EXPECT_TRUE(windowed.selected.empty());
+  EXPECT_FALSE(windowed.anchorIndex);
   EXPECT_EQ(view({"gone", Period::All, "all", false}).project, nullptr);
 }
 

@@ -113,6 +113,44 @@ void markRepeatedNotes(std::vector<EntryRow>& rows) {
   }
 }
 
+bool newestFirst(const EntryRow& a, const EntryRow& b) {
+  return a.entry->startTime > b.entry->startTime;
+}
+
+// The window's rows, with the row before it taken along while their notes are compared: the
+// first row on screen repeats a note that lies just above the screen.
+std::vector<EntryRow> windowRows(const std::vector<EntryRow>& listed, RowWindow window,
+                                 bool collapseRepeatedNotes) {
+  const std::size_t lead = window.from > 0 && collapseRepeatedNotes ? 1 : 0;
+  auto rows = rowsInWindow(listed, {window.from - lead, window.to}, newestFirst);
+  if (collapseRepeatedNotes) markRepeatedNotes(rows);
+  if (lead == 1 && !rows.empty()) rows.erase(rows.begin());
+  return rows;
+}
+
+std::vector<std::string> stillSelectable(const std::vector<EntryRow>& listed,
+                                         const std::vector<std::string>& wanted) {
+  if (wanted.empty()) return {};
+  std::unordered_set<std::string_view> selectable;
+  for (const auto& row : listed) {
+    if (!row.entry->invoiced) selectable.insert(row.entry->id);
+  }
+  std::vector<std::string> kept;
+  for (const auto& id : wanted) {
+    if (selectable.contains(id)) kept.push_back(id);
+  }
+  return kept;
+}
+
+std::optional<std::size_t> rowOf(const std::vector<EntryRow>& listed,
+                                 const std::optional<std::string>& id) {
+  if (!id) return std::nullopt;
+  const auto found = std::find_if(listed.begin(), listed.end(),
+                                  [&](const EntryRow& row) { return row.entry->id == *id; });
+  if (found == listed.end()) return std::nullopt;
+  return positionInOrder(listed, static_cast<std::size_t>(found - listed.begin()), newestFirst);
+}
+
 }  // namespace
 
 std::optional<Period> parsePeriod(std::string_view text) {
@@ -124,7 +162,7 @@ std::optional<Period> parsePeriod(std::string_view text) {
 }
 
 EntriesView entriesView(const model::State& state, const EntriesQuery& query, model::Ms now,
-                        std::string_view language) {
+                        std::string_view language, const EntriesWindow& window) {
   EntriesView view;
   const auto projectId = query.projectId ? query.projectId : state.selectedProjectId;
   view.project = projectId ? masterdata::findProject(state, *projectId) : nullptr;
@@ -154,6 +192,7 @@ EntriesView entriesView(const model::State& state, const EntriesQuery& query, mo
   };
 
   bool hiddenAsInvoiced = false;
+  std::vector<EntryRow> listed;
   for (const auto& row : candidates) {
     if (!passes(row.entry->startTime, row.activity)) continue;
     if (query.onlyOpen && row.entry->invoiced) {
@@ -161,12 +200,13 @@ EntriesView entriesView(const model::State& state, const EntriesQuery& query, mo
       continue;
     }
     view.filteredMs += row.entry->durationMs;
-    view.rows.push_back(row);
+    listed.push_back(row);
   }
-  std::stable_sort(view.rows.begin(), view.rows.end(), [](const EntryRow& a, const EntryRow& b) {
-    return a.entry->startTime > b.entry->startTime;
-  });
-  if (state.settings.collapseRepeatedNotes) markRepeatedNotes(view.rows);
+  view.count = listed.size();
+  view.from = window.rows.from;
+  view.rows = windowRows(listed, window.rows, state.settings.collapseRepeatedNotes);
+  view.selected = stillSelectable(listed, window.selectedIds);
+  view.anchorIndex = rowOf(listed, window.anchorId);
 
   if (state.activeTimer) {
     const auto& timer = *state.activeTimer;
@@ -177,7 +217,7 @@ EntriesView entriesView(const model::State& state, const EntriesQuery& query, mo
   }
 
   view.filtersSet = query.period != Period::All || view.activityFilter != "all" || query.onlyOpen;
-  if (!view.rows.empty()) {
+  if (view.count > 0) {
     view.empty = EmptyKind::None;
   } else if (!candidates.empty()) {
     view.empty = hiddenAsInvoiced ? EmptyKind::OnlyOpen : EmptyKind::Period;

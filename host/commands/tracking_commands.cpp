@@ -1,6 +1,7 @@
 #include "host/commands/tracking_commands.h"
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "core/masterdata/queries.h"
@@ -114,7 +115,11 @@ Json viewJson(const tracking::EntriesView& view) {
   }
   return {{"projectId", view.project ? Json(view.project->id) : Json()},
           {"projectName", view.project ? Json(view.project->name) : Json()},
+          {"from", view.from},
+          {"count", view.count},
           {"rows", std::move(rows)},
+          {"selectedIds", view.selected},
+          {"anchorIndex", view.anchorIndex ? Json(*view.anchorIndex) : Json()},
           {"timer", liveTimer(view.timer)},
           {"activityFilter", view.activityFilter},
           {"activityOptions", std::move(options)},
@@ -134,11 +139,22 @@ tracking::EntriesQuery viewQuery(const Call& call) {
   return query;
 }
 
+tracking::EntriesWindow viewWindow(const Call& call) {
+  tracking::EntriesWindow window;
+  if (const auto from = call.args.optional<std::uint32_t>("from")) window.rows.from = *from;
+  if (const auto to = call.args.optional<std::uint32_t>("to")) window.rows.to = *to;
+  window.selectedIds = call.args.optional<std::vector<std::string>>("selectedIds")
+                           .value_or(std::vector<std::string>{});
+  window.anchorId = call.args.optional<std::string>("anchorId");
+  return window;
+}
+
 Json trackingView(CoreScope& scope, const Call& call) {
   const auto query = viewQuery(call);
+  const auto window = viewWindow(call);
   const auto now = scope.ctx.now();
   return scope.ctx.tracker.read([&](const model::State& state) {
-    return viewJson(tracking::entriesView(state, query, now, scope.language));
+    return viewJson(tracking::entriesView(state, query, now, scope.language, window));
   });
 }
 

@@ -31,11 +31,17 @@
 //       missing and invoiced entries are skipped and counted; a refusal refuses the whole batch
 //   entry_clear_orphan_flag {entryId} → {entry, notice}
 //   tracking_view {projectId?, period: "all"|"today"|"week"|"month",
-//       activityFilter: "all"|"none"|<activity id>, onlyOpen: bool} →
+//       activityFilter: "all"|"none"|<activity id>, onlyOpen: bool, from?, to?,
+//       selectedIds?: [entryId], anchorId?} →
 //     {projectId: string|null (absent argument: the selected project),
 //      projectName: string|null,
+//      from, count: the list's rows [from, to) are `rows` (by default all of them); `count`
+//                   rows make the whole list,
 //      rows: [{id, startTime, durationMs, note, sameAsPrevious, billable, invoiced, invoiceId,
-//              activityId, activityName, activityArchived, managed}]   newest first,
+//              activityId, activityName, activityArchived, managed}]   newest first (rows with
+//            the same start in the order they are stored),
+//      selectedIds: of the given ones, those still rows of the list and not invoiced,
+//      anchorIndex: the row of the list that anchorId is, or null,
 //      timer: null | {startedAt, note, activityId, activityName, billable, onProject,
 //                     inFilter}   (onProject: it runs for this project, so the page shows the
 //                     live row; inFilter: its time counts towards the filtered sum),

@@ -286,7 +286,7 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
   assert.deepEqual(problems, []);
 });
 
-test("a list longer than a screen arrives whole, newest first, and its oldest entry opens by keyboard", async () => {
+test("a list longer than a screen builds a screenful, announces its length, and its oldest entry opens by keyboard", async () => {
   // The blocked areas dialog of the test before is still open.
   await page
     .locator('[role="dialog"]:has([data-blocked-list]) [data-modal-close]')
@@ -305,18 +305,34 @@ test("a list longer than a screen arrives whole, newest first, and its oldest en
       durationMs: 1800000,
       note: `Entry ${i}`,
     });
+  const grid = page.locator("[data-entries-list] [role='grid']");
   await page.waitForFunction(
-    (count) => document.querySelectorAll("[data-entry-id]").length === count,
+    (count) =>
+      document
+        .querySelector("[data-entries-list] [role='grid']")
+        ?.getAttribute("aria-rowcount") === String(count),
     count,
   );
+  await rows().first().waitFor();
+  const built = await rows().count();
+  assert.ok(built < count, `${built} of ${count} rows built`);
   const notes = await rows().locator(".note").allTextContents();
   assert.deepEqual(
-    notes,
-    Array.from({ length: count }, (_, i) => `Entry ${count - 1 - i}`),
+    notes.slice(0, 5),
+    [149, 148, 147, 146, 145].map((i) => `Entry ${i}`),
   );
 
-  await rows().last().scrollIntoViewIfNeeded();
-  await rows().last().focus();
+  // End reaches the last row, which is built on the way and tells its place in the list.
+  await rows().first().focus();
+  await page.keyboard.press("End");
+  const focused = page.locator("[data-entry-id]:focus");
+  await page.waitForFunction(
+    (count) =>
+      document.activeElement?.getAttribute("aria-rowindex") === String(count),
+    count,
+  );
+  assert.equal(await focused.locator(".note").textContent(), "Entry 0");
+  assert.equal(await grid.getAttribute("aria-rowcount"), String(count));
   await page.keyboard.press("Enter");
   const dialog = page.locator("[data-entry-dialog]");
   await dialog.waitFor();

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { LoadDamage } from "../src/bridge/api";
@@ -74,10 +75,10 @@ async function settle() {
   flushSync();
 }
 
-function stateChanged(persistFailed: boolean) {
+function stateChanged(persistFailed?: boolean, name = "state-changed") {
   for (const handler of bridge.handlers) {
     handler({
-      name: "state-changed",
+      name,
       payload: {
         workspaceId: "ws_default",
         revision: 2,
@@ -152,6 +153,20 @@ describe("a failed save", () => {
     stateChanged(true);
     expect(banner()).not.toBeNull();
     stateChanged(false);
+    expect(banner()).toBeNull();
+  });
+
+  // A change is announced as soon as it is applied; whether it was stored follows later.
+  it("follows the later word on the write: the failure shows when it comes and stays until a write lands", () => {
+    stopFollowing = followSaveStatus();
+    component = mount(SaveFailedBanner, { target: document.body });
+    stateChanged(false);
+    stateChanged(true, "persisted");
+    expect(banner()).not.toBeNull();
+    stateChanged(undefined);
+    expect(banner()).not.toBeNull();
+    stateChanged(true);
+    stateChanged(false, "persisted");
     expect(banner()).toBeNull();
   });
 

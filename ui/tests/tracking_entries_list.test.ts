@@ -46,21 +46,44 @@ function row(id: string, changes: Record<string, unknown> = {}) {
   };
 }
 
+type Row = ReturnType<typeof row>;
+
+// The host's view of a list of `rows`: it answers the window asked for.
 function view(
   timer: Record<string, unknown> | null = null,
-  rows = [row("e1"), row("e2", { invoiced: true }), row("e3")],
+  rows: Row[] = [row("e1"), row("e2", { invoiced: true }), row("e3")],
   projectId = "project_a",
 ) {
-  return {
-    projectId,
-    projectName: "Website",
-    rows,
-    timer,
-    activityFilter: "all",
-    activityOptions: [],
-    sums: { filteredMs: 5400000, projectTotalMs: 9000000 },
-    empty: null,
-    filtersSet: false,
+  return (
+    _query: unknown,
+    window: {
+      from: number;
+      to: number;
+      selectedIds?: string[];
+      anchorId?: string;
+    },
+  ) => {
+    const selectable = new Set(
+      rows.filter((each) => !each.invoiced).map((each) => each.id),
+    );
+    const anchor = rows.findIndex((each) => each.id === window.anchorId);
+    return Promise.resolve({
+      projectId,
+      projectName: "Website",
+      from: window.from,
+      count: rows.length,
+      rows: rows.slice(window.from, window.to),
+      selectedIds: (window.selectedIds ?? []).filter((id) =>
+        selectable.has(id),
+      ),
+      anchorIndex: anchor >= 0 ? anchor : null,
+      timer,
+      activityFilter: "all",
+      activityOptions: [],
+      sums: { filteredMs: 5400000, projectTotalMs: 9000000 },
+      empty: null,
+      filtersSet: false,
+    });
   };
 }
 
@@ -100,11 +123,20 @@ async function show(settings: Record<string, unknown> = {}) {
   await settle();
 }
 
+// The page's layout is not computed here; nothing is ever resized.
+vi.stubGlobal(
+  "ResizeObserver",
+  class {
+    observe() {}
+    disconnect() {}
+  },
+);
+
 beforeEach(async () => {
   vi.useFakeTimers({ now: NOW });
   await startWithLocale("en");
   for (const mock of Object.values(tracking)) mock.mockReset();
-  tracking.trackingView.mockResolvedValue(view());
+  tracking.trackingView.mockImplementation(view());
   HTMLDialogElement.prototype.showModal ??= function (this: HTMLDialogElement) {
     this.open = true;
   };
@@ -181,7 +213,7 @@ describe("the main view's refusals", () => {
       "Entries cannot be edited while a timer is running.",
     ],
   ])("refuses to edit %s", async (_name, timer, id, message) => {
-    tracking.trackingView.mockResolvedValue(view(timer));
+    tracking.trackingView.mockImplementation(view(timer));
     await show();
     click(rowElement(id).querySelector(".what")!);
     expect(document.querySelector("[data-entry-dialog]")).toBeNull();
@@ -224,7 +256,7 @@ describe("selection by keyboard", () => {
 });
 
 it("adds the live time to the sums while the timer runs for this project", async () => {
-  tracking.trackingView.mockResolvedValue(
+  tracking.trackingView.mockImplementation(
     view({
       startedAt: NOW - 600000,
       note: "Live",
@@ -255,46 +287,87 @@ describe("a long list", () => {
       (element) => element.dataset.entryId,
     );
   const rowsOf = (list: string[]) => list.map((id) => row(id));
+  const windows = () =>
+    tracking.trackingView.mock.calls.map(([, window]) => [
+      window.from,
+      window.to,
+    ]);
 
-  // Lets the page build batch after batch until it adds no more rows.
-  async function buildAll() {
-    let before = -1;
-    while (before !== shownIds().length) {
-      before = shownIds().length;
-      vi.advanceTimersByTime(1000);
-      await settle();
-    }
+  function changed(payload: unknown) {
+    for (const handler of [...events])
+      handler({ name: "state-changed", payload } as never);
   }
 
-  async function refresh(answer: ReturnType<typeof view>) {
-    tracking.trackingView.mockResolvedValue(answer);
-    for (const handler of [...events]) handler({ name: "state-changed" });
-    await settle();
-  }
-
-  it("shows its first rows at once and, once the workspace stands, every row in order; a refresh keeps them, another project starts over", async () => {
-    workspace.loaded = false;
-    tracking.trackingView.mockResolvedValue(view(null, rowsOf(ids(100))));
+  it("builds only the rows on screen and asks only for a block of them, whatever the length", async () => {
+    tracking.trackingView.mockImplementation(view(null, rowsOf(ids(5000))));
     await show();
-    const first = shownIds();
-    expect(first.length).toBeGreaterThan(0);
-    expect(first.length).toBeLessThan(100);
-    expect(first).toEqual(ids(first.length));
+    const shown = shownIds();
+    expect(shown.length).toBeGreaterThan(0);
+    expect(shown.length).toBeLessThan(60);
+    expect(shown).toEqual(ids(shown.length));
+    expect(windows()).toEqual([[0, 50]]);
+    expect(
+      document.querySelector("[role=grid]")?.getAttribute("aria-rowcount"),
+    ).toBe("5000");
+  });
 
-    await buildAll();
-    expect(shownIds()).toEqual(first);
-
-    workspace.loaded = true;
+  it("asks again for a change of what it shows, and only for that", async () => {
+    tracking.trackingView.mockImplementation(view(null, rowsOf(ids(100))));
+    await show();
+    tracking.trackingView.mockClear();
+    changed({ changed: ["customers"] });
+    changed({ changed: ["projects"], ids: { projects: ["project_b"] } });
     await settle();
-    await buildAll();
-    expect(shownIds()).toEqual(ids(100));
+    expect(tracking.trackingView).not.toHaveBeenCalled();
 
-    await refresh(view(null, rowsOf(ids(99, 1))));
-    expect(shownIds()).toEqual(ids(99, 1));
+    tracking.trackingView.mockImplementation(view(null, rowsOf(ids(99, 1))));
+    changed({ changed: ["entries"], ids: { entries: ["e0"] } });
+    await settle();
+    expect(windows()).toEqual([[0, 50]]);
+    expect(shownIds()[0]).toBe("e1");
+  });
 
-    await refresh(view(null, rowsOf(ids(100)), "project_b"));
-    expect(shownIds()).toEqual(first);
-    await buildAll();
-    expect(shownIds()).toEqual(ids(100));
+  it("keeps the selection when the list is asked again, minus the rows the host no longer lists", async () => {
+    tracking.trackingView.mockImplementation(view(null, rowsOf(ids(100))));
+    await show();
+    click(rowElement("e1"), { ctrlKey: true });
+    click(rowElement("e2"), { ctrlKey: true });
+    expect(document.body.textContent).toContain("2 entries");
+    tracking.trackingView.mockImplementation(
+      view(null, [
+        row("e0"),
+        row("e1", { invoiced: true }),
+        ...rowsOf(ids(98, 2)),
+      ]),
+    );
+    changed({ changed: ["entries"] });
+    await settle();
+    expect(tracking.trackingView.mock.lastCall?.[1].selectedIds).toEqual([
+      "e1",
+      "e2",
+    ]);
+    expect(document.body.textContent).toContain("1 entry");
+    expect(rowElement("e2").getAttribute("aria-selected")).toBe("true");
+  });
+
+  it("Shift reaches an anchor beyond the rows at hand through the rows between them", async () => {
+    tracking.trackingView.mockImplementation(view(null, rowsOf(ids(100))));
+    await show();
+    click(rowElement("e1"), { ctrlKey: true });
+    // A hundred newer entries push the anchor out of the block the page holds.
+    const newer = rowsOf(ids(100, 1000));
+    tracking.trackingView.mockImplementation(
+      view(null, [...newer, ...rowsOf(ids(100))]),
+    );
+    changed({ changed: ["entries"] });
+    await settle();
+    expect(rowElement("e1")).toBeNull();
+    click(rowElement("e1002"), { shiftKey: true });
+    await settle();
+    expect(tracking.trackingView.mock.lastCall?.[1]).toEqual({
+      from: 2,
+      to: 102,
+    });
+    expect(document.body.textContent).toContain("100 entries");
   });
 });

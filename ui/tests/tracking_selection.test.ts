@@ -191,10 +191,16 @@ describe("marquee", () => {
   });
 });
 
-it("after a re-query, vanished and newly invoiced rows leave the selection", () => {
-  const now = rows.map((row) =>
-    row.id === "e3" ? { ...row, invoiced: true } : row,
+it("after a re-query, the rows the host no longer lists as selectable leave the selection; rows selected meanwhile stay", () => {
+  // Asked about e1, e3 and gone; e3 was invoiced and gone deleted since; e4 was selected while
+  // the question was on its way.
+  const kept = keepSelectable(
+    selected(["e1", "e3", "gone", "e4"], "e1"),
+    ["e1", "e3", "gone"],
+    ["e1"],
   );
-  const kept = keepSelectable(selected(["e1", "e3", "gone"]), now);
-  expect([...kept.ids]).toEqual(["e1"]);
+  expect([...kept.ids]).toEqual(["e1", "e4"]);
+  expect(kept.anchor).toBe("e1");
+  const same = selected(["e1"]);
+  expect(keepSelectable(same, ["e1"], ["e1"])).toBe(same);
 });

@@ -57,7 +57,9 @@ beforeEach(() => {
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe("the workspace picture", () => {
-  it("keeps the latest request's answer when an earlier one arrives last", async () => {
+  // The host runs these queries one after the other and replies in that order: an answer that
+  // arrives later describes a later state, whichever request went out first.
+  it("takes answers in the order they arrive", async () => {
     const first = refreshWorkspace();
     const second = refreshWorkspace();
     pendingLists[1]({
@@ -72,7 +74,7 @@ describe("the workspace picture", () => {
       projects: [project("a")],
     });
     await first;
-    expect(workspace.selectedProject?.id).toBe("b");
+    expect(workspace.selectedProject?.id).toBe("a");
     expect(workspace.hasProjects).toBe(true);
     expect(workspace.loaded).toBe(true);
   });
@@ -104,24 +106,70 @@ describe("the workspace picture", () => {
     expect(bridge.handlers.size).toBe(0);
   });
 
-  it("keeps what it has and marks the failure when a refresh is refused", async () => {
-    const loaded = refreshWorkspace();
-    pendingLists[0]({
-      selectedProjectId: "d",
-      timerProjectId: null,
-      projects: [project("d")],
-    });
-    await loaded;
+  it.each<[string, unknown, string[]]>([
+    ["the company", { changed: ["company"] }, ["companyGet"]],
+    [
+      "the settings",
+      { changed: ["settings"] },
+      ["settingsGet", "stateSummary"],
+    ],
+    [
+      "an entry",
+      { changed: ["entries"], ids: { entries: ["e1"] } },
+      ["stateSummary"],
+    ],
+    ["the timer", { changed: ["activeTimer"] }, ["projectsList"]],
+    ["the blocked areas", { changed: ["blockedAreas"] }, []],
+  ])(
+    "a change of %s asks again only for what holds it",
+    async (_name, payload, asked) => {
+      const stop = followWorkspace();
+      await settle();
+      pendingLists.shift()!({
+        selectedProjectId: null,
+        timerProjectId: null,
+        projects: [],
+      });
+      await settle();
+      const queries = {
+        stateSummary: bridge.stateSummary,
+        settingsGet: bridge.settingsGet,
+        companyGet: bridge.companyGet,
+        projectsList: bridge.projectsList,
+        workspaceCapabilities: bridge.workspaceCapabilities,
+      };
+      for (const query of Object.values(queries)) query.mockClear();
+      for (const handler of bridge.handlers)
+        handler({ name: "state-changed", payload });
+      await settle();
+      stop();
+      const called = Object.entries(queries)
+        .filter(([, query]) => query.mock.calls.length > 0)
+        .map(([name]) => name);
+      expect(called.sort()).toEqual([...asked].sort());
+    },
+  );
+
+  it("a part whose asking fails keeps what it had and marks the failure until it answers again", async () => {
+    const lists = [
+      {
+        selectedProjectId: "d",
+        timerProjectId: null,
+        projects: [project("d")],
+      },
+    ];
+    bridge.projectsList.mockImplementation(() => Promise.resolve(lists[0]));
+    bridge.companyGet.mockResolvedValue({ name: "Old" });
+    await refreshWorkspace();
     bridge.companyGet.mockRejectedValue({ error: "internalError" });
-    const failing = refreshWorkspace();
-    pendingLists[1]({
-      selectedProjectId: null,
-      timerProjectId: null,
-      projects: [],
-    });
-    await failing;
+    await refreshWorkspace();
     expect(workspace.failed).toBe(true);
+    expect(workspace.company?.name).toBe("Old");
     expect(workspace.selectedProject?.id).toBe("d");
+    bridge.companyGet.mockResolvedValue({ name: "New" });
+    await refreshWorkspace();
+    expect(workspace.failed).toBe(false);
+    expect(workspace.company?.name).toBe("New");
   });
 
   it.each([

@@ -112,11 +112,23 @@ export interface StateSummary {
   persistFailed: boolean;
 }
 
-// The payload of the `state-changed` event.
+// The payload of the `state-changed` event, sent as soon as a change is applied: `changed`
+// lists the top-level members of the state that changed (empty: anything may have); `ids`, when
+// present, names the records that changed in a member (a member in `changed` but not in `ids`:
+// any of its records).
 export interface StateChanged {
   workspaceId: string;
   revision: number;
   changed: string[];
+  ids?: Record<string, string[]>;
+  persistFailed: boolean;
+}
+
+// The payload of the `persisted` event: the change of `revision` has been stored, or storing
+// it failed.
+export interface Persisted {
+  workspaceId: string;
+  revision: number;
   persistFailed: boolean;
 }
 

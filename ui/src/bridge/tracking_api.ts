@@ -62,6 +62,15 @@ export interface TrackingQuery {
   onlyOpen: boolean;
 }
 
+// The rows [from, to) of the list; which of `selectedIds` are still selectable rows of it, and
+// where the row `anchorId` stands.
+export interface TrackingWindow {
+  from: number;
+  to: number;
+  selectedIds?: string[];
+  anchorId?: string;
+}
+
 export interface EntryRow {
   id: string;
   startTime: number;
@@ -96,7 +105,12 @@ export interface ActivityOption {
 export interface TrackingView {
   projectId: string | null;
   projectName: string | null;
+  // `rows` are the list's rows from `from` on; the whole list has `count` rows.
+  from: number;
+  count: number;
   rows: EntryRow[];
+  selectedIds: string[];
+  anchorIndex: number | null;
   timer: ViewTimer | null;
   activityFilter: string;
   activityOptions: ActivityOption[];
@@ -217,8 +231,11 @@ export function entryClearOrphanFlag(
   return invoke("entry_clear_orphan_flag", { entryId });
 }
 
-export function trackingView(query: TrackingQuery): Promise<TrackingView> {
-  return invoke("tracking_view", { ...query });
+export function trackingView(
+  query: TrackingQuery,
+  window: TrackingWindow,
+): Promise<TrackingView> {
+  return invoke("tracking_view", { ...query, ...window });
 }
 
 // ---- blocked areas --------------------------------------------------------------------------

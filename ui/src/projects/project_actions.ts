@@ -14,6 +14,7 @@ import {
 import { confirmAction } from "../components/confirm.svelte";
 import { t } from "../i18n";
 import { runOperation } from "../notices/notices.svelte";
+import { projectSelected } from "../state/workspace.svelte";
 
 async function changed(call: () => Promise<unknown>): Promise<boolean> {
   return (await runOperation(call)) !== undefined;
@@ -23,8 +24,13 @@ export function createProject(name: string): Promise<boolean> {
   return changed(() => projectAdd(name));
 }
 
-export function selectProject(id: string): Promise<boolean> {
-  return changed(() => projectSelect(id));
+// The picture shows the selection as soon as the host agreed, so the entries list moves to
+// the project without waiting for the project list to be asked again.
+export async function selectProject(id: string): Promise<boolean> {
+  const answer = await runOperation(() => projectSelect(id));
+  if (answer === undefined) return false;
+  if (answer.selectedProjectId) projectSelected(answer.selectedProjectId);
+  return true;
 }
 
 export function duplicateProject(id: string): Promise<boolean> {

@@ -1,8 +1,8 @@
 // The workspace's activity scope, which the main view's workspace picture does not carry: asked
-// when the settings dialog opens and again after every stored change while it stays open. Only
+// when the settings dialog opens and again whenever it changes while the dialog stays open. Only
 // the latest answer counts, however the calls overtake each other.
-import { onEvent } from "../bridge/client";
 import { activitiesList, type ActivityScope } from "../bridge/masterdata_api";
+import { onStateChange } from "../state/follow_changes";
 
 class ActivityScopeState {
   value = $state<ActivityScope | null>(null);
@@ -29,7 +29,8 @@ export const activityScope = new ActivityScopeState();
 // Keeps `activityScope` current until the returned function is called.
 export function followActivityScope(): () => void {
   void activityScope.refresh();
-  return onEvent((event) => {
-    if (event.name === "state-changed") void activityScope.refresh();
-  });
+  return onStateChange(
+    () => ({ activityScope: "all" }),
+    () => void activityScope.refresh(),
+  );
 }

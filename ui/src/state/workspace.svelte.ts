@@ -1,13 +1,12 @@
 // The main view's picture of the active workspace: overview, settings, company, the project
 // list and what the workspace type allows. Views read `workspace` and never keep their own
-// copies; it is asked again on every `state-changed` event, and when answers overtake each
-// other only the latest request's answer is kept.
+// copies. Each part is asked again when a change concerns it; `loaded` once every part has
+// answered, `failed` while the last asking of any part failed.
 import {
   stateSummary,
   workspaceCapabilities,
   type StateSummary,
 } from "../bridge/api";
-import { onEvent } from "../bridge/client";
 import { errorCode } from "../bridge/errors";
 import {
   companyGet,
@@ -17,6 +16,8 @@ import {
   type Project,
   type Settings,
 } from "../bridge/masterdata_api";
+import { onStateChange } from "./follow_changes";
+import type { Interest } from "./state_change";
 
 class WorkspaceState {
   loaded = $state(false);
@@ -51,31 +52,78 @@ class WorkspaceState {
 
 export const workspace = new WorkspaceState();
 
-let asked = 0;
+// The picture's parts, each asked again only for a change of what it holds. What the workspace
+// type allows does not live in the state and cannot change while the page stands (another
+// workspace is another page), so it is asked once. Answers are taken as they arrive: every one
+// of these queries runs on the host's one serial queue and its reply comes back on the page's
+// one ordered stream, so a later answer always describes a later state.
+interface Part {
+  interest: Interest | null;
+  load: () => Promise<void>;
+}
 
-export async function refreshWorkspace(): Promise<void> {
-  const ticket = ++asked;
+function part<T>(
+  interest: Interest | null,
+  ask: () => Promise<T>,
+  take: (answer: T) => void,
+): Part {
+  return { interest, load: async () => take(await ask()) };
+}
+
+const parts: Part[] = [
+  part(
+    {
+      settings: "all",
+      projects: "all",
+      entries: "all",
+      customers: "all",
+      invoices: "all",
+    },
+    () => stateSummary(),
+    (summary) => (workspace.summary = summary),
+  ),
+  part(
+    { settings: "all" },
+    () => settingsGet(),
+    (settings) => {
+      workspace.settings = settings;
+    },
+  ),
+  part(
+    { company: "all" },
+    () => companyGet(),
+    (company) => {
+      workspace.company = company;
+    },
+  ),
+  part(
+    { projects: "all", selectedProjectId: "all", activeTimer: "all" },
+    () => projectsList(),
+    (list) => {
+      workspace.projects = list.projects;
+      workspace.selectedProjectId = list.selectedProjectId;
+      workspace.timerProjectId = list.timerProjectId;
+    },
+  ),
+  part(
+    null,
+    () => workspaceCapabilities(),
+    (allowed) => {
+      workspace.features = allowed.features;
+      workspace.capabilities = allowed.capabilities;
+    },
+  ),
+];
+
+const answered = new Set<Part>();
+const failedParts = new Set<Part>();
+
+async function refreshPart(which: Part): Promise<void> {
   try {
-    const [summary, settings, company, list, allowed] = await Promise.all([
-      stateSummary(),
-      settingsGet(),
-      companyGet(),
-      projectsList(),
-      workspaceCapabilities(),
-    ]);
-    if (ticket !== asked) return;
-    workspace.summary = summary;
-    workspace.settings = settings;
-    workspace.company = company;
-    workspace.projects = list.projects;
-    workspace.selectedProjectId = list.selectedProjectId;
-    workspace.timerProjectId = list.timerProjectId;
-    workspace.features = allowed.features;
-    workspace.capabilities = allowed.capabilities;
-    workspace.failed = false;
-    workspace.loaded = true;
+    await which.load();
+    failedParts.delete(which);
+    answered.add(which);
   } catch (error) {
-    if (ticket !== asked) return;
     // The host no longer holds this page's session (its connection was replaced): start over.
     if (
       errorCode(error, ["storage-not-initialized"], "other") ===
@@ -84,14 +132,32 @@ export async function refreshWorkspace(): Promise<void> {
       location.reload();
       return;
     }
-    workspace.failed = true;
+    failedParts.add(which);
   }
+  workspace.failed = failedParts.size > 0;
+  if (answered.size === parts.length) workspace.loaded = true;
+}
+
+export async function refreshWorkspace(): Promise<void> {
+  await Promise.all(parts.map(refreshPart));
+}
+
+// The page selected a project and the host agreed: the picture shows it at once, and the
+// views that follow the selected project move with it.
+export function projectSelected(id: string) {
+  workspace.selectedProjectId = id;
 }
 
 // Keeps `workspace` current until the returned function is called.
 export function followWorkspace(): () => void {
   void refreshWorkspace();
-  return onEvent((event) => {
-    if (event.name === "state-changed") void refreshWorkspace();
-  });
+  const stops = parts
+    .filter((each) => each.interest !== null)
+    .map((each) =>
+      onStateChange(
+        () => each.interest!,
+        () => void refreshPart(each),
+      ),
+    );
+  return () => stops.forEach((stop) => stop());
 }

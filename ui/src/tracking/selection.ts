@@ -1,4 +1,4 @@
-// Which entry rows are selected, as pure functions over the visible order of rows. Only rows
+// Which entry rows are selected, as pure functions over the order of the rows at hand. Only rows
 // that are neither live nor invoiced can ever be selected. A plain click edits; right after a
 // plain click cleared a multiple selection, a second click within the grace period does not
 // open the editor either (it is usually the second half of a double click).
@@ -135,13 +135,16 @@ export function marqueeSelection(
   return { ids, anchor: base.anchor, quietUntil: base.quietUntil };
 }
 
-// Drops ids whose rows vanished or stopped being selectable (after a re-query).
+// Drops the ids the host was asked about (`asked`) and no longer lists as selectable rows
+// (`kept`): their rows vanished or were invoiced. Ids selected after the question stay.
 export function keepSelectable(
   selection: Selection,
-  rows: readonly SelectableRow[],
+  asked: readonly string[],
+  kept: readonly string[],
 ): Selection {
-  const allowed = new Set(rows.filter(isSelectable).map((row) => row.id));
-  const ids = new Set([...selection.ids].filter((id) => allowed.has(id)));
+  const keep = new Set(kept);
+  const gone = new Set(asked.filter((id) => !keep.has(id)));
+  const ids = new Set([...selection.ids].filter((id) => !gone.has(id)));
   if (ids.size === selection.ids.size) return selection;
   return { ...selection, ids };
 }

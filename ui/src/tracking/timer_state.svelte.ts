@@ -1,7 +1,9 @@
-// The running timer of the page's workspace, as the host last reported it. Asked again on every
-// `state-changed` event; when answers overtake each other only the latest request's counts.
-import { onEvent } from "../bridge/client";
+// The running timer of the page's workspace, as the host last reported it. Asked again when a
+// change concerns it: the timer itself, or the name of its project or activity. Answers are
+// taken as they arrive (the host answers in the order it ran the queries).
 import { timerGet, type TimerInfo } from "../bridge/tracking_api";
+import { onStateChange } from "../state/follow_changes";
+import type { Interest } from "../state/state_change";
 
 class RunningTimer {
   loaded = $state(false);
@@ -10,26 +12,28 @@ class RunningTimer {
 
 export const running = new RunningTimer();
 
-let asked = 0;
-
 export async function refreshTimer(): Promise<void> {
-  const ticket = ++asked;
   try {
-    const answer = await timerGet();
-    if (ticket !== asked) return;
-    running.timer = answer.timer;
+    running.timer = (await timerGet()).timer;
     running.loaded = true;
   } catch (error) {
     // What is shown stays as it was; the next change asks again.
-    if (ticket === asked)
-      console.warn("The running timer could not be read:", error);
+    console.warn("The running timer could not be read:", error);
   }
+}
+
+function interest(): Interest {
+  const timer = running.timer;
+  if (!timer) return { activeTimer: "all" };
+  return {
+    activeTimer: "all",
+    projects: [timer.projectId],
+    activities: timer.activityId ? [timer.activityId] : [],
+  };
 }
 
 // Keeps `running` current until the returned function is called.
 export function followTimer(): () => void {
   void refreshTimer();
-  return onEvent((event) => {
-    if (event.name === "state-changed") void refreshTimer();
-  });
+  return onStateChange(interest, () => void refreshTimer());
 }
