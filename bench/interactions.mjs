@@ -6,8 +6,9 @@
 // click on the element, and the result counts as shown once the page's DOM holds it laid out:
 // checked after every change of the DOM, so no polling interval adds to the figure. Before
 // each click the host must have finished what the one before made it do (its write) and the
-// machine must be quiet. Starting fails inside a blocked area: the generated workspace blocks
-// every weekday's lunch hour and one weekly meeting, so measure outside them.
+// machine must be quiet. Starting fails inside a blocked area (the generated workspace blocks
+// every weekday's lunch hour, a weekly meeting and more), so the host runs in a time zone where
+// it is the small hours now, when nothing is blocked.
 //   node bench/interactions.mjs --bin PATH --data-dir DIR [--runs N]
 // Prints {"interactions": {"<name>": [ms, …], …}} as JSON.
 import { DESKTOP, invoke, waitForReady } from "../ui/e2e/app_page.mjs";
@@ -178,8 +179,19 @@ async function oneRun(page, host, projects, run, figures) {
   );
 }
 
+// A fixed-offset zone where the local time is about 3 o'clock. POSIX offsets count west, so
+// UTC+5 is "Etc/GMT-5"; the zones run from UTC−12 to UTC+14.
+function smallHoursZone(now = new Date()) {
+  let east = 3 - now.getUTCHours();
+  if (east < -12) east += 24;
+  if (east > 14) east -= 24;
+  return east === 0
+    ? "Etc/GMT"
+    : `Etc/GMT${east > 0 ? "-" : "+"}${Math.abs(east)}`;
+}
+
 async function measure(browser, dataDir, runs) {
-  const host = await startServe({ dataDir });
+  const host = await startServe({ dataDir, env: { TZ: smallHoursZone() } });
   const context = await browser.newContext({ viewport: DESKTOP });
   try {
     const page = await context.newPage();
