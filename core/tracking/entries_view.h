@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "core/model/state.h"
+#include "core/tracking/period.h"
 
 namespace tikra::tracking {
-
-enum class Period { All, Today, Week, Month };
-std::optional<Period> parsePeriod(std::string_view text);
 
 struct EntriesQuery {
   std::optional<std::string> projectId;  // absent: the selected project
