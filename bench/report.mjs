@@ -70,11 +70,17 @@ const CORE = [
     CPU,
   ],
   ["tracking/entries_of_project", "entries of one project with sums", CPU, 5],
+  [
+    "tracking/timesheet_search",
+    "timesheet rows over everything with a search",
+    CPU,
+    40,
+  ],
+  ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
 ];
 
 const NOT_BUILT = [
   ["calendar week", "5 ms"],
-  ["timesheet rows over everything with a search", "40 ms"],
   ["statistics over a year", "40 ms"],
   ["invoice of 500 entries and its PDF", "300 ms"],
 ];
