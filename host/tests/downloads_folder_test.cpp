@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "host/app/folders.h"
 #include "host/downloads/download_name.h"
 #include "host/downloads/offered_file.h"
 #include "host/tests/storage_test_host.h"
@@ -24,6 +25,26 @@ std::string contentOf(const fs::path& path) {
 
 void put(const fs::path& path, const std::string& content = "old") {
   std::ofstream(path, std::ios::binary) << content;
+}
+
+// $XDG_DOWNLOAD_DIR names the folder when it is an absolute path (how a test or a session without
+// a desktop points the window elsewhere); a relative one is not trusted to mean any folder.
+TEST(DownloadsFolderChoiceTest, AnAbsoluteXdgDownloadDirIsTheFolder) {
+  const char* before = std::getenv("XDG_DOWNLOAD_DIR");
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv("XDG_DOWNLOAD_DIR", "/tmp/tikra-chosen/Downloads", 1);
+  EXPECT_EQ(app::downloadsFolder(), fs::path("/tmp/tikra-chosen/Downloads"));
+  ::setenv("XDG_DOWNLOAD_DIR", "chosen/Downloads", 1);
+  const auto otherwise = app::downloadsFolder();
+  ASSERT_TRUE(otherwise.has_value()) << "the tests run with a home folder";
+  EXPECT_NE(*otherwise, fs::path("chosen/Downloads"));
+  EXPECT_TRUE(otherwise->is_absolute());
+  if (saved) {
+    ::setenv("XDG_DOWNLOAD_DIR", saved->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+  }
 }
 
 class DownloadsFolderTest : public ::testing::Test {

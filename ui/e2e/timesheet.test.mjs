@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { test } from "node:test";
 import { invoke, localeTable, openApp } from "./app_page.mjs";
 import { useHostAndBrowser } from "./fixtures.mjs";
+import { outputPath } from "./serve_host.mjs";
 
 // The page starts in German unless another language was chosen.
 const app = localeTable("de", "app");
@@ -106,6 +107,8 @@ test("filter, select, change as a batch and export the timesheet", async () => {
       document.querySelectorAll("[data-timesheet] [data-entry-id] .badge")
         .length === 2,
   );
+
+  await page.screenshot({ path: outputPath("timesheet.png") });
 
   const [download] = await Promise.all([
     page.waitForEvent("download"),
