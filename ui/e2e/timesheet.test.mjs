@@ -80,6 +80,16 @@ test("filter, select, change as a batch and export the timesheet", async () => {
       document.querySelectorAll("[data-timesheet] [data-entry-id]").length ===
       2,
   );
+  // A list that has settled asks the host for nothing more.
+  let asked = 0;
+  const count = (request) => {
+    if (request.postData()?.includes('"timesheet_view"')) asked++;
+  };
+  page.on("request", count);
+  await page.waitForTimeout(1000);
+  page.off("request", count);
+  assert.equal(asked, 0);
+
   const summaryOfTwo = timesheet.summary.other
     .replace("{count}", "2")
     .replace("{duration}", "02:00:00");
