@@ -9,9 +9,15 @@ TimesheetSearch::TimesheetSearch(std::string_view text) {
   text::appendFolded(term_, js::trim(text));
 }
 
-const std::string& TimesheetSearch::folded(std::string_view name) {
-  auto [place, added] = names_.try_emplace(name.data());
-  if (added) text::appendFolded(place->second, name);
+const std::string& TimesheetSearch::namesOf(const TimesheetRow& row) {
+  auto [place, added] =
+      names_.try_emplace(NamesKey{row.projectName.data(), row.activityName.data()});
+  if (added) {
+    for (const auto name : {row.activityName, row.projectName, row.customerName()}) {
+      place->second += ' ';
+      text::appendFolded(place->second, name);
+    }
+  }
   return place->second;
 }
 
@@ -19,10 +25,7 @@ bool TimesheetSearch::matches(const TimesheetRow& row) {
   if (term_.empty()) return true;
   joined_.clear();
   text::appendFolded(joined_, row.entry->note);
-  for (const auto name : {row.activityName, row.projectName, row.customerName()}) {
-    joined_ += ' ';
-    joined_ += folded(name);
-  }
+  joined_ += namesOf(row);
   return joined_.find(term_) != std::string::npos;
 }
 

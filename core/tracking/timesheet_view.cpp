@@ -41,6 +41,21 @@ std::string effectiveActivity(const std::string& wanted,
   return offered ? wanted : "all";
 }
 
+// A row's filters read each entry's project id, activity id and note, and each long enough to
+// live on the heap is one more read from memory after the record itself. Asking for the record,
+// then for its texts, well ahead of the row keeps many reads under way at once instead of one.
+constexpr std::size_t kRecordsAhead = 24;
+constexpr std::size_t kTextsAhead = 12;
+
+void readRowAhead(const std::vector<model::Entry>& entries, std::size_t i) {
+  if (i + kRecordsAhead < entries.size()) __builtin_prefetch(&entries[i + kRecordsAhead]);
+  if (i + kTextsAhead >= entries.size()) return;
+  const auto& ahead = entries[i + kTextsAhead];
+  __builtin_prefetch(ahead.projectId.data());
+  __builtin_prefetch(ahead.note.data());
+  if (ahead.activityId) __builtin_prefetch(ahead.activityId->data());
+}
+
 bool passesStatus(StatusFilter status, const model::Entry& entry) {
   switch (status) {
     case StatusFilter::All:
@@ -104,12 +119,14 @@ TimesheetView timesheetView(const model::State& state, const TimesheetRows& rows
   // Sorting start times with the entries' places keeps the sort on small values and makes equal
   // starts keep their stored order.
   std::vector<std::pair<model::Ms, std::size_t>> found;
+  const bool readsRows = byRow.needed();
   for (std::size_t i = 0; i < state.entries.size(); ++i) {
+    if (readsRows) readRowAhead(state.entries, i);
     const auto& entry = state.entries[i];
     if (span && !span->contains(entry.startTime)) continue;
     if (!passesStatus(filter.status, entry)) continue;
     if (!anyProject && entry.projectId != filter.project) continue;
-    if (byRow.needed() && !byRow.pass(rows.row(entry))) continue;
+    if (readsRows && !byRow.pass(rows.row(entry))) continue;
     found.emplace_back(-entry.startTime, i);
     view.totalMs += entry.durationMs;
     if (!entry.invoiced) ++view.selectable;
