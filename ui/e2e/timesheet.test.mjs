@@ -166,3 +166,36 @@ test("filter, select, change as a batch and export the timesheet", async () => {
   );
   assert.equal(await summary.textContent(), summaryOfTwo);
 });
+
+test("a long list holds only the rows around what it shows", async () => {
+  const { project } = await invoke(page, "project_add", { name: "Archiv" });
+  const first = new Date(2023, 0, 2, 8, 0).getTime();
+  for (let i = 0; i < 300; i++) {
+    await invoke(page, "entry_add", {
+      projectId: project.id,
+      startTime: first + i * 3 * HOUR,
+      durationMs: HOUR,
+      note: `Archiv ${i}`,
+    });
+  }
+  const dialog = page.locator("[data-timesheet]");
+  await dialog.locator("[data-timesheet-search]").fill("archiv");
+  const summary = dialog.locator("[data-timesheet-summary]");
+  await page.waitForFunction(
+    (text) =>
+      document.querySelector("[data-timesheet-summary]")?.textContent === text,
+    timesheet.summary.other
+      .replace("{count}", "300")
+      .replace("{duration}", "300:00:00"),
+  );
+  const rows = dialog.locator("[data-entry-id]");
+  assert.match(await rows.first().textContent(), /Archiv 299/);
+  assert.ok((await rows.count()) < 100, "only the rows around the top");
+
+  await dialog
+    .locator(".list")
+    .evaluate((list) => (list.scrollTop = list.scrollHeight));
+  await dialog.getByText("Archiv 0", { exact: true }).waitFor();
+  assert.ok((await rows.count()) < 100, "only the rows around the end");
+  assert.ok(await summary.isVisible());
+});
