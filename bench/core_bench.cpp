@@ -19,6 +19,8 @@
 #include "core/tracking/blocked_queries.h"
 #include "core/tracking/entries_view.h"
 #include "core/tracking/local_time.h"
+#include "core/tracking/timesheet_csv.h"
+#include "core/tracking/timesheet_view.h"
 
 namespace tikra::bench {
 namespace {
@@ -234,6 +236,54 @@ void entriesOfProject(benchmark::State& state, RowWindow rowsAsked) {
   });
 }
 
+// What the timesheet does when the user types a search over everything: fold and test every
+// entry, sum what passes and make the rows of the first window the page shows.
+void timesheetSearch(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    tracking::TimesheetFilter filter;
+    filter.period = tracking::Period::All;
+    filter.search = "uberarbeitet";
+    constexpr std::size_t kWindow = 100;
+    std::size_t found = 0;
+    for (auto _ : state) {
+      const tracking::TimesheetRows rows(w.state, "en");
+      const auto view = tracking::timesheetView(w.state, rows, filter, w.now, "en");
+      found = view.entries.size();
+      for (std::size_t i = 0; i < std::min(kWindow, found); ++i) {
+        benchmark::DoNotOptimize(rows.row(*view.entries[i]));
+      }
+      benchmark::DoNotOptimize(view.totalMs);
+    }
+    if (found == 0) reportFailure("the search found no entry");
+    if (found == w.state.entries.size()) reportFailure("the search let every entry pass");
+  });
+}
+
+// The CSV of every entry, as the export writes it (in German, with its decimal comma).
+void timesheetCsvOfAll(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    tracking::TimesheetFilter filter;
+    filter.period = tracking::Period::All;
+    std::size_t written = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+      const tracking::TimesheetRows rows(w.state, "de");
+      const auto view = tracking::timesheetView(w.state, rows, filter, w.now, "de");
+      const auto csv = tracking::timesheetCsv(w.state, rows, view.entries, "de");
+      written = view.entries.size();
+      bytes = csv.size();
+      benchmark::DoNotOptimize(csv.data());
+    }
+    // Every line holds at least its quotes, separators and fixed columns.
+    constexpr std::size_t kLeastBytesPerLine = 60;
+    if (written != w.state.entries.size() || bytes < written * kLeastBytesPerLine) {
+      reportFailure("the CSV does not hold every entry");
+    }
+  });
+}
+
 // Operations that wait for their write outside the timed part run a fixed number of times:
 // left to the minimum time, a few hundred untimed writes of a large document would follow.
 void registerAll() {
@@ -259,6 +309,8 @@ void registerAll() {
   add("tracking/entries_of_project/screenful", [](benchmark::State& s) {
     entriesOfProject(s, {0, 50});
   });
+  add("tracking/timesheet_search", timesheetSearch);
+  add("tracking/timesheet_csv_of_all", timesheetCsvOfAll);
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ const CORE = [
     CPU,
     5,
   ],
+  [
+    "tracking/timesheet_search",
+    "timesheet rows over everything with a search",
+    CPU,
+    40,
+  ],
+  ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace
@@ -93,7 +100,6 @@ const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
 
 const NOT_BUILT = [
   ["calendar week", "5 ms"],
-  ["timesheet rows over everything with a search", "40 ms"],
   ["statistics over a year", "40 ms"],
   ["invoice of 500 entries and its PDF", "300 ms"],
 ];

@@ -24,6 +24,7 @@
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
+#include "host/commands/timesheet_commands.h"
 #include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/serve/serve_app.h"
@@ -132,11 +133,16 @@ int main(int argc, char** argv) {
       dispatcher.setLocalizer(tikra::text::userErrorLocalizer(
           [&storage] { return tikra::text::interfaceLanguage(storage.preferences()); }));
       tikra::commands::registerAppCommands(dispatcher, context.config, mode);
-      tikra::commands::registerStorageCommands(dispatcher, sessions, context.downloads);
+      // The window saves offered files into Downloads itself; a browser downloads them.
+      const tikra::host::Downloads downloads(
+          mode == "serve" ? tikra::host::Delivery::Browser : tikra::host::Delivery::Folder,
+          context.downloads);
+      tikra::commands::registerStorageCommands(dispatcher, sessions, downloads);
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
+      tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
     };

@@ -214,12 +214,16 @@ TEST_F(EntriesTest, BatchMoveChangesOpenEntriesAndClearsTheirActivity) {
   EXPECT_EQ(stored("e1")->activityId, "a");
   EXPECT_EQ(withActivity.notice.key, "entries.notices.batchUpdated");
 
-  // e1 is on p and e2 on q: one activity cannot fit both, so neither changes.
+  // e1 is on p and e2 on q: one activity cannot fit both, so neither changes, not even e1,
+  // which comes first and fits.
+  const auto beforeRefusal = model::serializeState(state());
   expectRefused(
       [&] {
-        batchUpdateEntries(ctx(), {"e1", "e2"}, {{"activityId", "a"}});
+        batchUpdateEntries(ctx(), {"e1", "e2"}, {{"activityId", "a"}, {"billable", false}});
       },
       "errors.activityProjectMismatch");
+  EXPECT_EQ(model::serializeState(state()), beforeRefusal);
+  EXPECT_TRUE(stored("e1")->billable);
   expectRefused(
       [&] {
         batchUpdateEntries(ctx(), {"e1"}, {{"projectId", "gone"}});

@@ -1,10 +1,12 @@
 #include "core/text/number_format.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 
 #include <stdexcept>
 
+#include "core/text/icu_per_thread.h"
 #include "core/text/languages.h"
 
 namespace tikra::text {
@@ -48,6 +50,16 @@ std::string formatHours(double ms, std::string_view language) {
 
 std::string formatNumber(double value, std::string_view language) {
   return print(formatter(language).precision(number::Precision::maxFraction(2)), value);
+}
+
+std::string decimalSeparator(std::string_view language) {
+  const auto& symbols = icuPerThread<icu::DecimalFormatSymbols>(
+      language, [](const icu::Locale& locale, UErrorCode& status) {
+        return new icu::DecimalFormatSymbols(locale, status);
+      });
+  std::string out;
+  symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(out);
+  return out;
 }
 
 }  // namespace tikra::text

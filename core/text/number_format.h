@@ -18,4 +18,8 @@ std::string formatHours(double ms, std::string_view language);
 // Up to two decimals.
 std::string formatNumber(double value, std::string_view language);
 
+// What the language writes between the whole part and the fraction of 1.1 in its own locale
+// ("," in German, "." in English), for files other programs read in that language.
+std::string decimalSeparator(std::string_view language);
+
 }  // namespace tikra::text

@@ -34,4 +34,8 @@ bool isWordCharacter(char32_t c);
 
 std::string toUtf8(std::u32string_view text);
 
+// The folded text as UTF-8, appended to `out`: what a plain test for a folded piece of text
+// compares (a list's search over thousands of notes).
+void appendFolded(std::string& out, std::string_view utf8);
+
 }  // namespace tikra::text

@@ -1,13 +1,11 @@
 #include "core/tracking/entries_view.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/masterdata/activity_order.h"
 #include "core/masterdata/queries.h"
-#include "core/model/normalize.h"
-#include "core/tracking/local_time.h"
+#include "core/tracking/activity_index.h"
 
 namespace tikra::tracking {
 namespace {
@@ -24,59 +22,6 @@ void readAhead(const std::vector<model::Entry>& entries, std::size_t i) {
   if (i + kTextsAhead < entries.size())
     __builtin_prefetch(entries[i + kTextsAhead].projectId.data());
 }
-
-struct Range {
-  model::Ms from = 0;
-  model::Ms to = 0;
-
-  bool contains(model::Ms ms) const { return from <= ms && ms < to; }
-};
-
-std::optional<Range> periodRange(Period period, model::Ms now) {
-  using std::chrono::days;
-  const Day today = localDayOf(now);
-  const auto span = [](Day first, Day next) {
-    return Range{localInstant(first, 0), localInstant(next, 0)};
-  };
-  switch (period) {
-    case Period::All:
-      return std::nullopt;
-    case Period::Today:
-      return span(today, today + days{1});
-    case Period::Week: {
-      const Day monday = today - days{weekdayOf(today)};
-      return span(monday, monday + days{7});
-    }
-    case Period::Month: {
-      const std::chrono::year_month_day date{today};
-      const auto month = date.year() / date.month();
-      return span(Day{month / 1}, Day{(month + std::chrono::months{1}) / 1});
-    }
-  }
-  return std::nullopt;
-}
-
-// Activities by id, looked up once per entry instead of searching the list each time.
-class ActivityIndex {
- public:
-  explicit ActivityIndex(const model::State& state) {
-    for (const auto& activity : state.activities) byId_.try_emplace(activity.id, &activity);
-  }
-
-  // The activity while it still fits the project, else nullptr.
-  const model::Activity* fitting(const std::optional<std::string>& id,
-                                 std::string_view projectId) const {
-    if (!id) return nullptr;
-    const auto found = byId_.find(*id);
-    if (found == byId_.end() || !model::activityFitsProject(*found->second, projectId)) {
-      return nullptr;
-    }
-    return found->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, const model::Activity*> byId_;
-};
 
 std::vector<model::Activity> filterOptions(const model::State& state, std::string_view projectId,
                                            const std::unordered_set<const model::Activity*>& used,
@@ -153,14 +98,6 @@ std::optional<std::size_t> rowOf(const std::vector<EntryRow>& listed,
 
 }  // namespace
 
-std::optional<Period> parsePeriod(std::string_view text) {
-  if (text == "all") return Period::All;
-  if (text == "today") return Period::Today;
-  if (text == "week") return Period::Week;
-  if (text == "month") return Period::Month;
-  return std::nullopt;
-}
-
 EntriesView entriesView(const model::State& state, const EntriesQuery& query, model::Ms now,
                         std::string_view language, const EntriesWindow& window) {
   EntriesView view;
@@ -186,7 +123,7 @@ EntriesView entriesView(const model::State& state, const EntriesQuery& query, mo
 
   view.activityOptions = filterOptions(state, id, usedArchived, language);
   view.activityFilter = effectiveFilter(query.activityFilter, view.activityOptions);
-  const auto range = periodRange(query.period, now);
+  const auto range = periodSpan(query.period, now);
   const auto passes = [&](model::Ms start, const model::Activity* activity) {
     return (!range || range->contains(start)) && passesActivity(view.activityFilter, activity);
   };

@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "core/model/state.h"
+#include "core/tracking/period.h"
 #include "core/util/row_window.h"
 
 namespace tikra::tracking {
-
-enum class Period { All, Today, Week, Month };
-std::optional<Period> parsePeriod(std::string_view text);
 
 struct EntriesQuery {
   std::optional<std::string> projectId;  // absent: the selected project

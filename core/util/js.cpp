@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -335,10 +337,39 @@ std::string numberToString(double value) {
   return out;
 }
 
+namespace {
+
+// toFixed without printing 1074 digits, for what exports print by the hundred thousand: a few
+// decimals of an amount. Scaled by 10^digits in a long double the value stays exact (53 bits of
+// the double and at most 10 of 5^digits fit the 64 of the long double), so its fraction decides
+// the rounding exactly; nullopt where that does not hold.
+constexpr int kFastDigits = 4;
+constexpr double kFastLimit = 1e14;
+
+std::optional<std::string> toFixedScaled(double magnitude, int digits) {
+  if (std::numeric_limits<long double>::digits < 64) return std::nullopt;
+  if (digits > kFastDigits || magnitude >= kFastLimit) return std::nullopt;
+  long double scale = 1;
+  for (int i = 0; i < digits; ++i) scale *= 10;
+  const long double scaled = static_cast<long double>(magnitude) * scale;
+  const long double whole = std::floor(scaled);
+  const auto units = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5L ? 1 : 0);
+  std::string text = std::to_string(units);
+  const auto size = static_cast<std::size_t>(digits);
+  if (text.size() <= size) text.insert(0, size + 1 - text.size(), '0');
+  if (digits > 0) text.insert(text.size() - size, 1, '.');
+  return text;
+}
+
+}  // namespace
+
 std::string toFixed(double value, int digits) {
   if (digits < 0 || digits > 100) return numberToString(value);
   if (!std::isfinite(value) || std::fabs(value) >= 1e21) return numberToString(value);
   const bool negative = value < 0;
+  if (auto fast = toFixedScaled(std::fabs(value), digits)) {
+    return negative ? "-" + *fast : std::move(*fast);
+  }
   // glibc prints the exact binary value when asked for enough digits (a double has at most 1074
   // fraction digits); rounding half up is then a look at the first cut-off digit.
   std::vector<char> buffer(1500);

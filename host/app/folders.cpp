@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdlib>
+
 #include "core/util/product.h"
 
 namespace tikra::app {
@@ -24,19 +26,19 @@ Folders resolveFolders(const std::optional<std::filesystem::path>& dataDirOverri
 }
 
 std::optional<std::filesystem::path> downloadsFolder() {
-  std::error_code error;
+  if (const char* chosen = std::getenv("XDG_DOWNLOAD_DIR")) {
+    const std::filesystem::path path(chosen);
+    if (path.is_absolute()) return path;
+  }
+  const std::filesystem::path home(g_get_home_dir());
   if (const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) {
     // Without a configured Downloads folder GLib answers the home folder itself, which is not
-    // a Downloads folder; treat that as none rather than littering the home folder.
+    // a Downloads folder; the usual place is taken instead rather than littering the home folder.
     const std::filesystem::path path(special);
-    if (path != std::filesystem::path(g_get_home_dir()) &&
-        std::filesystem::is_directory(path, error)) {
-      return path;
-    }
+    if (path != home) return path;
   }
-  const auto fallback = std::filesystem::path(g_get_home_dir()) / "Downloads";
-  if (std::filesystem::is_directory(fallback, error)) return fallback;
-  return std::nullopt;
+  if (home.empty() || !home.is_absolute()) return std::nullopt;
+  return home / "Downloads";
 }
 
 }  // namespace tikra::app

@@ -16,7 +16,9 @@ struct Folders {
 
 Folders resolveFolders(const std::optional<std::filesystem::path>& dataDirOverride);
 
-// The user's Downloads folder, or nullopt when the system names none that exists.
+// The user's Downloads folder, which need not exist yet (saving makes it): $XDG_DOWNLOAD_DIR
+// when it names an absolute path, else the desktop's configured Downloads folder, else
+// ~/Downloads; nullopt when not even a home folder is known.
 std::optional<std::filesystem::path> downloadsFolder();
 
 }  // namespace tikra::app

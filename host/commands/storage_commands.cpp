@@ -1,9 +1,9 @@
 #include "host/commands/storage_commands.h"
 
-#include <chrono>
-#include <ctime>
 #include <iostream>
 
+#include "core/model/local_date.h"
+#include "host/commands/core_commands.h"
 #include "host/workspace/raw_download.h"
 #include "host/workspace/view_models.h"
 
@@ -83,46 +83,29 @@ const store::StoredDataCorruptError& startFailureOf(host::CoreSession& core) {
   return *core.damaged();
 }
 
-std::string localDate() {
-  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
+// Offers `text` to the user as the raw text of `key`.
+Json offerRaw(const host::Downloads& downloads, std::string_view key, std::string text) {
+  const auto today = model::localDateOf(systemClock());
+  return downloads.offer({host::rawDownloadName(key, today), "application/json", std::move(text)});
 }
 
-// Saves `text` for the user as the raw text of `key`; answers the file's path.
-Json saveForUser(const std::optional<std::filesystem::path>& folder, std::string_view key,
-                 std::string_view text) {
-  if (!folder || !std::filesystem::is_directory(*folder))
-    throw CommandError::code("noDownloadsFolder");
-  try {
-    return host::saveRawDownload(*folder, key, text, localDate()).string();
-  } catch (const std::exception& e) {
-    std::cerr << "The raw data could not be saved: " << e.what() << '\n';
-    throw CommandError::code("writeFailed");
-  }
-}
-
-Json downloadRaw(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
-                 const Call& call) {
+Json downloadRaw(host::CoreSessions& sessions, const host::Downloads& downloads, const Call& call) {
   const auto core = sessions.of(call.session);
   const auto damaged = core->damagedRaw();
   if (!damaged) throw CommandError::code("noDamagedData");
-  auto path = saveForUser(folder, damaged->key, damaged->raw);
+  auto answer = offerRaw(downloads, damaged->key, damaged->raw);
   core->markRawDownloaded();
-  return path;
+  return answer;
 }
 
 // What the next write would store, kept where the user can reach it while writes fail.
-Json downloadState(host::CoreSessions& sessions, const std::optional<std::filesystem::path>& folder,
+Json downloadState(host::CoreSessions& sessions, const host::Downloads& downloads,
                    const Call& call) {
   const auto core = sessions.of(call.session);
   auto& store = core->initializedStore();
-  const auto text =
+  auto text =
       core->tracker().read([&](const model::State& state) { return store.storedTextOf(state); });
-  return saveForUser(folder, store.activeWorkspace().recordId, text);
+  return offerRaw(downloads, store.activeWorkspace().recordId, std::move(text));
 }
 
 Json discardDamaged(host::CoreSessions& sessions, const Call& call) {
@@ -152,7 +135,7 @@ Json status(host::CoreSessions& sessions, const Call& call) {
 }  // namespace
 
 void registerStorageCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& sessions,
-                             std::optional<std::filesystem::path> downloads) {
+                             host::Downloads downloads) {
   dispatcher.add("storage_initialize", Runs::Serial,
                  [&sessions](const Call& call) { return initialize(sessions, call); });
   dispatcher.add("storage_download_raw", Runs::Serial, [&sessions, downloads](const Call& call) {

@@ -8,12 +8,11 @@
 //       start-up screens: {error: "storage-corrupt", key, message} (the raw text stays in the
 //       host until storage_download_raw), {error: "storage-incompatible", code: "TN-DATA-01",
 //       message}, {error: "storage-encrypted"}, {error: "storage-unavailable", message}.
-//   storage_download_raw → path of "tikranext-raw-<key>-<YYYY-MM-DD>.json" in Downloads: the
-//       value that stopped the start, else the original set aside while starting;
-//       errors noDamagedData, noDownloadsFolder, writeFailed.
+//   storage_download_raw → the value that stopped the start, else the original set aside while
+//       starting, offered as "tikranext-raw-<key>-<YYYY-MM-DD>.json" (host/downloads/
+//       offered_file.h: the answers and errors of every download); error noDamagedData.
 //   storage_download_state → the same for the live document as the next write would store it
-//       (key: the workspace's record id), for when writes fail; errors noDownloadsFolder,
-//       writeFailed, storage-not-initialized.
+//       (key: the workspace's record id), for when writes fail; error storage-not-initialized.
 //   storage_discard_damaged {rawDownloaded} → null; errors noDamagedData,
 //       discard-needs-download, storage-unavailable.
 //   storage_status → {mode: "uninitialized"|"database"|"limited", degraded, estimate, revision,
@@ -21,15 +20,13 @@
 //   storage_reset_all → null; the page reloads afterwards.
 #pragma once
 
-#include <filesystem>
-#include <optional>
-
 #include "host/bridge/dispatcher.h"
+#include "host/downloads/offered_file.h"
 #include "host/workspace/core_sessions.h"
 
 namespace tikra::commands {
 
 void registerStorageCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& sessions,
-                             std::optional<std::filesystem::path> downloads);
+                             host::Downloads downloads);
 
 }  // namespace tikra::commands

@@ -101,8 +101,8 @@ TEST_F(StorageCommandsTest, RawDataIsDownloadedWithoutReplacingFilesThenDiscardi
   auto page = openPage();
   error(*page, "storage_initialize");
 
-  const std::string first = value(*page, "storage_download_raw");
-  const std::string second = value(*page, "storage_download_raw");
+  const std::string first = value(*page, "storage_download_raw")["path"];
+  const std::string second = value(*page, "storage_download_raw")["path"];
   const auto name = std::filesystem::path(first).filename().string();
   EXPECT_EQ(std::filesystem::path(first).parent_path(), downloads);
   EXPECT_TRUE(name.starts_with("tikranext-raw-current-")) << name;
@@ -140,7 +140,7 @@ TEST_F(StorageCommandsTest, AStartThatSetDamageAsideSaysWhatWasLostAndOffersTheO
                                      {"unreadable", {"projects"}},
                                      {"replaced", false},
                                      {"revision", false}}));
-  const std::string path = value(*page, "storage_download_raw");
+  const std::string path = value(*page, "storage_download_raw")["path"];
   EXPECT_TRUE(
       std::filesystem::path(path).filename().string().starts_with("tikranext-raw-current-"));
   EXPECT_EQ(readFile(path), raw);
@@ -158,12 +158,13 @@ TEST_F(StorageCommandsTest, TheLiveDocumentIsSavedAsTheNextWriteWouldStoreIt) {
   value(*page, "storage_initialize");
   auto& tracker = sessions->of(*page->session)->tracker();
   tracker.change([](model::State& state) { state.company.name = "Unsaved Ltd"; }, {"company"});
-  const std::string path = value(*page, "storage_download_state");
+  // A Downloads folder that is missing is made.
+  std::filesystem::remove_all(downloads);
+  const std::string path = value(*page, "storage_download_state")["path"];
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), downloads);
   EXPECT_TRUE(
       std::filesystem::path(path).filename().string().starts_with("tikranext-raw-current-"));
   EXPECT_EQ(readFile(path), model::serializeState(tracker.state()));
-  std::filesystem::remove_all(downloads);
-  EXPECT_EQ(error(*page, "storage_download_state"), "noDownloadsFolder");
 }
 
 TEST_F(StorageCommandsTest, DownloadNeedsADownloadsFolderAndDamage) {
@@ -175,10 +176,29 @@ TEST_F(StorageCommandsTest, DownloadNeedsADownloadsFolderAndDamage) {
   healthy.reset();
 
   damageStateRecord("not json");
-  std::filesystem::remove_all(downloads);
+  downloadsFolder.reset();
+  restartHost();
   auto page = openPage();
   error(*page, "storage_initialize");
   EXPECT_EQ(error(*page, "storage_download_raw"), "noDownloadsFolder");
+}
+
+// Served to a browser, the raw text goes to the page for the browser to download; nothing is
+// written into a folder by the host.
+TEST_F(StorageCommandsTest, ABrowserIsHandedTheRawTextToDownload) {
+  const std::string raw = "{\"projects\": [\xff";
+  damageStateRecord(raw);
+  delivery = host::Delivery::Browser;
+  restartHost();
+  auto page = openPage();
+  error(*page, "storage_initialize");
+  const auto offered = value(*page, "storage_download_raw");
+  const std::string name = offered["fileName"];
+  EXPECT_TRUE(name.starts_with("tikranext-raw-current-")) << name;
+  EXPECT_EQ(offered["mediaType"], "application/json");
+  EXPECT_EQ(offered["contentBase64"], "eyJwcm9qZWN0cyI6IFv/");
+  EXPECT_FALSE(std::filesystem::exists(downloads) && !std::filesystem::is_empty(downloads));
+  EXPECT_EQ(value(*page, "storage_discard_damaged", {{"rawDownloaded", true}}), nullptr);
 }
 
 TEST_F(StorageCommandsTest, AFileThatIsNoDatabaseIsIncompatibleAndStaysUntouched) {

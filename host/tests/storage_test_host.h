@@ -1,13 +1,15 @@
 // A host for command tests on real storage: a fresh data folder (and Downloads folder) per
-// test, the process-wide StorageSite and core sessions, and a dispatcher with the storage,
-// workspace and preference commands. Pages are recording sessions; reloading a page means
-// closing it and opening another, as the real host does.
+// test, offered files saved into that folder unless a test asks otherwise, the process-wide
+// StorageSite and core sessions, and a dispatcher with the storage, workspace and preference
+// commands. Pages are recording sessions; reloading a page means closing it and opening another, as
+// the real host does.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "core/store/storage_site.h"
@@ -88,6 +90,9 @@ class StorageTestHost : public ::testing::Test {
   const std::filesystem::path root = freshFolder("tikra-host-storage");
   const std::filesystem::path data = root / "data";
   const std::filesystem::path downloads = root / "Downloads";
+  // How offered files leave the host; a test changes these before restartHost().
+  host::Delivery delivery = host::Delivery::Folder;
+  std::optional<std::filesystem::path> downloadsFolder = downloads;
   std::unique_ptr<store::StorageSite> site;
   std::unique_ptr<host::CoreSessions> sessions;
   std::unique_ptr<bridge::Dispatcher> dispatcher;
@@ -98,7 +103,8 @@ class StorageTestHost : public ::testing::Test {
     site = std::make_unique<store::StorageSite>(data);
     sessions = std::make_unique<host::CoreSessions>(*site);
     dispatcher = std::make_unique<bridge::Dispatcher>([](bridge::Task task) { task(); });
-    commands::registerStorageCommands(*dispatcher, *sessions, downloads);
+    commands::registerStorageCommands(*dispatcher, *sessions,
+                                      host::Downloads(delivery, downloadsFolder));
     commands::registerWorkspaceCommands(*dispatcher, *sessions);
     commands::registerPrefsCommands(*dispatcher, *sessions);
   }

@@ -44,10 +44,11 @@ class CoreSession {
     std::string raw;
   };
   std::optional<RawValue> damagedRaw();
-  // The raw text of the current damaged value was saved where the user can find it.
+  // The raw text of the current damaged value was saved where the user can find it (or, in
+  // serve mode, handed to the browser to download).
   void markRawDownloaded() { rawDownloaded_ = true; }
   // Sets the damaged value aside; see StateStore::discardDamaged. `userDownloaded` only counts
-  // when this host really wrote the raw text for the user.
+  // when this host really handed the raw text out to the user.
   void discardDamaged(bool userDownloaded);
   // Wipes all storage; the session is uninitialised afterwards (the page reloads).
   void resetAll();

@@ -1,19 +1,13 @@
-// Saving a damaged value's raw text for the user: "tikranext-raw-<key>-<YYYY-MM-DD>.json" in the
-// Downloads folder. The key part keeps only [A-Za-z0-9._-] (anything else becomes "_"), so no
-// stored key can steer the path. An existing file is never replaced: the next free name gets
-// " (2)", " (3)" … before the extension; the name is claimed atomically when the file is
-// created. Throws std::runtime_error when nothing could be written.
+// The file name under which a damaged value's raw text is offered to the user:
+// "tikranext-raw-<key>-<YYYY-MM-DD>.json". The key part keeps only [A-Za-z0-9._-] (anything else
+// becomes "_") and at most 120 characters of the key, so no stored key can steer the name.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tikra::host {
 
 std::string rawDownloadName(std::string_view key, std::string_view date);
-
-std::filesystem::path saveRawDownload(const std::filesystem::path& folder, std::string_view key,
-                                      std::string_view raw, std::string_view date);
 
 }  // namespace tikra::host

@@ -26,11 +26,12 @@ async function openFrame(viewport) {
 const sidebarIs = (page, value) =>
   page.waitForSelector(`aside[data-sidebar='${value}']`, { state: "attached" });
 
-// What a user can see of the frame: open dialogs, the theme, the sidebar and the clock's style.
-// Every header button must change one of them.
+// What a user can see of the frame: open dialogs and menus, the theme, the sidebar and the
+// clock's style. Every header button must change one of them.
 function visibleState() {
   return JSON.stringify({
     dialogs: document.querySelectorAll("[role=dialog]").length,
+    menus: document.querySelectorAll("[role=menu]").length,
     dark: document.documentElement.classList.contains("dark"),
     sidebar: document.querySelector("aside")?.dataset.sidebar,
     clock: document.querySelector("[data-clock-style]")?.dataset.clockStyle,
@@ -46,17 +47,22 @@ async function settlesAt(page, state, equal, failure) {
   }
 }
 
-// The header's buttons: no view exists yet, so none of them is offered, folded or not.
-const HEADER_BUTTONS = [
+// The header's buttons: of the views only the timesheet exists yet, a button of its own in a
+// wide window and an entry of the views menu in a narrow one.
+const headerButtons = (views) => [
   "header.sidebar",
   "header.clock",
   "header.logo",
+  views,
   "header.help",
   "header.theme",
   "header.settings",
 ];
 
-for (const viewport of [undefined, { width: 420, height: 800 }]) {
+for (const [viewport, HEADER_BUTTONS] of [
+  [undefined, headerButtons("header.timesheet")],
+  [{ width: 420, height: 800 }, headerButtons("header.views")],
+]) {
   test(`every header button the page shows does something visible (${viewport?.width ?? "desktop"})`, async () => {
     const { context, page } = await openFrame(viewport);
     await page.locator("[data-empty-state='no-project']").waitFor();
@@ -67,13 +73,22 @@ for (const viewport of [undefined, { width: 420, height: 800 }]) {
     assert.deepEqual(shown, HEADER_BUTTONS);
     for (const help of shown) {
       const button = page.locator(`header [data-help='${help}']`);
+      // Without a project the timesheet has nothing to show; its button says why it waits.
+      if (help === "header.timesheet") {
+        assert.ok(await button.isDisabled());
+        assert.equal(
+          await button.getAttribute("data-lock-reason"),
+          "no-project",
+        );
+        continue;
+      }
       const before = await page.evaluate(visibleState);
       await button.click();
       await settlesAt(page, before, false, `${help} changes nothing in sight`);
-      // Back to where it was: what lies over the page (a dialog, the narrow window's drawer)
-      // closes with Escape, anything else is pressed again.
+      // Back to where it was: what lies over the page (a dialog, a menu, the narrow window's
+      // drawer) closes with Escape, anything else is pressed again.
       const over = page.locator(
-        "[role=dialog], aside.drawer[data-sidebar='expanded']",
+        "[role=dialog], [role=menu], aside.drawer[data-sidebar='expanded']",
       );
       if ((await over.count()) > 0) await page.keyboard.press("Escape");
       else await button.click();

@@ -77,7 +77,7 @@ function hostCommand(args, ignoreFileSizeSignal) {
 
 // { origin, port, token, url, pid, stop() }: `url` is the address the host printed. A given
 // `dataDir` is left in place when the host stops, so a test can start again on the same data.
-// `env` adds to the host's environment (HOME decides its Downloads folder).
+// `env` adds to the host's environment.
 export async function startServe({
   dataDir: given,
   env,

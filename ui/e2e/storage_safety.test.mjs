@@ -2,10 +2,10 @@
 // running host's file-size limit to 0 makes every write it tries fail with an I/O error, as on
 // a full disk; the page shows the banner until a change is stored again after the limit is
 // lifted. Damaged records: a stored document that loses records on loading starts with a
-// report, its original is in the quarantine, and the page saves it into Downloads.
+// report, its original is in the quarantine, and the page offers it as a download.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { localeTable, openApp } from "./app_page.mjs";
@@ -166,8 +166,6 @@ const damagedCases = [
 for (const { rule, raw: makeRaw, report, screenshot } of damagedCases) {
   test(`damaged records (${rule}) start with a report and the original downloadable`, async () => {
     const dataDir = newFolder();
-    const home = newFolder();
-    mkdirSync(path.join(home, "Downloads"));
     const raw = makeRaw();
 
     // A first start makes the record; then it is damaged from outside, as an editor would.
@@ -185,7 +183,7 @@ for (const { rule, raw: makeRaw, report, screenshot } of damagedCases) {
       `UPDATE state SET data = '${raw.replaceAll("'", "''")}', revision = 5 WHERE id = 'current';`,
     );
 
-    const host = await startServe({ dataDir, env: { HOME: home } });
+    const host = await startServe({ dataDir });
     try {
       const { context, page } = await openApp(shared.browser, host.url);
       const banner = page.locator("[data-load-damage]");
@@ -198,19 +196,21 @@ for (const { rule, raw: makeRaw, report, screenshot } of damagedCases) {
         raw,
       );
 
-      await banner
-        .getByRole("button", { name: app.storageDamage.download })
-        .click();
+      // Served to a browser, the original arrives as the browser's own download.
+      const [download] = await Promise.all([
+        page.waitForEvent("download"),
+        banner
+          .getByRole("button", { name: app.storageDamage.download })
+          .click(),
+      ]);
+      const name = download.suggestedFilename();
+      assert.match(name, /^tikranext-raw-current-\d{4}-\d{2}-\d{2}\.json$/);
+      assert.equal(readFileSync(await download.path(), "utf8"), raw);
       const notice = page.locator("[data-notice-type=success]");
       await notice.waitFor();
-      const saved = readdirSync(path.join(home, "Downloads"));
-      assert.equal(saved.length, 1);
-      assert.match(saved[0], /^tikranext-raw-current-\d{4}-\d{2}-\d{2}\.json$/);
-      const file = path.join(home, "Downloads", saved[0]);
-      assert.equal(readFileSync(file, "utf8"), raw);
       assert.equal(
         await notice.locator(".message").textContent(),
-        fill(app.storageBootstrap.rawSaved, { path: file }),
+        fill(app.downloads.offered, { fileName: name }),
       );
       await context.close();
     } finally {

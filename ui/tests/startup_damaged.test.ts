@@ -72,7 +72,9 @@ describe("the damaged-data screen", () => {
   });
 
   it("discards after a download with the host's word for it, then starts again", async () => {
-    api.storageDownloadRaw.mockResolvedValue("/home/u/Downloads/raw.json");
+    api.storageDownloadRaw.mockResolvedValue({
+      path: "/home/u/Downloads/raw.json",
+    });
     api.storageDiscardDamaged.mockResolvedValue(null);
     button("Download raw data").click();
     await settle();

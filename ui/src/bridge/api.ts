@@ -148,15 +148,21 @@ export function storageInitialize(
   return invoke<StorageStart>("storage_initialize", { forceLimitedMode });
 }
 
-// Saves the damaged value's raw text into Downloads (the value that stopped the start, or the
-// original set aside while starting); answers the file's path.
-export function storageDownloadRaw(): Promise<string> {
-  return invoke<string>("storage_download_raw");
+// A file the host offers (ui/src/storage/downloads.ts): saved into the Downloads folder (the
+// window), or handed over for the browser to download (serve mode).
+export type DownloadAnswer =
+  | { path: string }
+  | { fileName: string; mediaType: string; contentBase64: string };
+
+// Offers the damaged value's raw text as a download (the value that stopped the start, or the
+// original set aside while starting).
+export function storageDownloadRaw(): Promise<DownloadAnswer> {
+  return invoke<DownloadAnswer>("storage_download_raw");
 }
 
-// Saves the live document, as the next write would store it, into Downloads; answers the path.
-export function storageDownloadState(): Promise<string> {
-  return invoke<string>("storage_download_state");
+// Offers the live document, as the next write would store it, as a download.
+export function storageDownloadState(): Promise<DownloadAnswer> {
+  return invoke<DownloadAnswer>("storage_download_state");
 }
 
 export function storageDiscardDamaged(rawDownloaded: boolean): Promise<null> {

@@ -225,6 +225,21 @@ export function entriesDelete(
   return invoke("entries_delete", { entryIds });
 }
 
+// Only the named fields change; activityId null means no activity. A patch that names nothing
+// answers without a notice.
+export interface EntriesPatch {
+  projectId?: string;
+  activityId?: string | null;
+  billable?: boolean;
+}
+
+export function entriesUpdate(
+  entryIds: string[],
+  patch: EntriesPatch,
+): Promise<{ updated: string[]; skipped: number; notice: Notice | null }> {
+  return invoke("entries_update", { entryIds, patch });
+}
+
 export function entryClearOrphanFlag(
   entryId: string,
 ): Promise<WithNotice<"entry", Entry>> {

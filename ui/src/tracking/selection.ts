@@ -148,3 +148,22 @@ export function keepSelectable(
   if (ids.size === selection.ids.size) return selection;
   return { ...selection, ids };
 }
+
+// Adds `ids` (a range the host worked out over rows the page may not hold) and moves the anchor.
+export function addRange(
+  selection: Selection,
+  ids: readonly string[],
+  anchor: string,
+): Selection {
+  return { ...selection, ids: new Set([...selection.ids, ...ids]), anchor };
+}
+
+// "Select all": every selectable row, or none when all of them are selected already.
+export function selectAllOrNone(
+  selection: Selection,
+  selectable: readonly string[],
+): Selection {
+  const all = selectable.every((id) => selection.ids.has(id));
+  if (all) return { ...selection, ids: new Set() };
+  return { ...selection, ids: new Set(selectable) };
+}
