@@ -70,10 +70,11 @@ const CORE = [
     CPU,
   ],
   ["tracking/entries_of_project", "entries of one project with sums", CPU, 5],
+  ["calendar/busiest_week", "calendar week of the large workspace", CPU, 5],
+  ["calendar/year", "calendar year view", CPU, 40],
 ];
 
 const NOT_BUILT = [
-  ["calendar week", "5 ms"],
   ["timesheet rows over everything with a search", "40 ms"],
   ["statistics over a year", "40 ms"],
   ["invoice of 500 entries and its PDF", "300 ms"],

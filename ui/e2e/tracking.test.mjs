@@ -6,7 +6,7 @@
 // screen arrives whole and its oldest entry opens by keyboard.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { localeTable, openApp } from "./app_page.mjs";
+import { chooseTime, localeTable, openApp } from "./app_page.mjs";
 import { useHostAndBrowser } from "./fixtures.mjs";
 import { outputPath } from "./serve_host.mjs";
 
@@ -240,7 +240,7 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
   const form = page.locator("[data-blocked-dialog]");
   await form.waitFor();
   await form.locator('[data-help="blockedArea.date"]').fill(isoDate(2));
-  await form.locator('[data-help="blockedArea.startTime"]').fill("12:00");
+  await chooseTime(form, "blockedArea.startTime", "12:00");
   await form.locator('[data-help="blockedArea.duration"]').fill("60");
   await form.locator('[data-help="blockedArea.label"]').fill("Mittag");
   await form.locator('[data-help="blockedArea.repeat"]').selectOption("daily");
@@ -263,7 +263,7 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
     await form.locator('[data-help="blockedArea.date"]').inputValue(),
     isoDate(3),
   );
-  await form.locator('[data-help="blockedArea.startTime"]').fill("13:30");
+  await chooseTime(form, "blockedArea.startTime", "13:30");
   await page.locator('button[form="blocked-area-form"]').click();
   await form.waitFor({ state: "detached" });
   await page.waitForFunction(() =>
