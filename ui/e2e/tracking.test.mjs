@@ -14,6 +14,7 @@ import { outputPath } from "./serve_host.mjs";
 const entries = localeTable("de", "entries");
 const app = localeTable("de", "app");
 const blocked = localeTable("de", "blockedArea");
+const errors = localeTable("de", "errors");
 
 let page;
 let problems;
@@ -326,5 +327,50 @@ test("a list longer than a screen arrives whole, newest first, and its oldest en
   );
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
+  assert.deepEqual(problems, []);
+});
+
+test("time typed by hand: the duration is read as typed, checked and saved as a new entry", async () => {
+  const form = page.locator("[data-manual-entry]");
+  const duration = form.locator('[data-field="manual-duration"]');
+  const save = form.locator('[data-help="manualEntry.save"]');
+  const shorter = form.locator('[data-help="manualEntry.shorter"]');
+
+  await duration.fill("2:75");
+  assert.equal(await save.isDisabled(), true);
+  await duration.fill("99999999:00");
+  await save.click();
+  await page
+    .locator("[data-notice-type=error]", {
+      hasText: errors.durationTooLong.replace("{days}", "366"),
+    })
+    .waitFor();
+
+  await duration.fill("20");
+  assert.equal(await shorter.isDisabled(), true);
+  await duration.fill("1h 30m");
+  await shorter.click();
+  assert.equal(await duration.inputValue(), "1:15");
+  await form.locator('[data-help="manualEntry.longer"]').click();
+  assert.equal(await duration.inputValue(), "1:30");
+
+  await form.locator('[data-help="manualEntry.date"]').fill(isoDate(1));
+  await chooseTime(form, "manualEntry.start", "10:30");
+  await form.locator('[data-help="manualEntry.note"]').fill("Typed by hand");
+  await save.click();
+  await page
+    .locator("[data-notice-type=success]", { hasText: entries.notices.saved })
+    .waitFor();
+  await page.waitForFunction(() =>
+    document
+      .querySelector("[data-entry-id]")
+      ?.textContent.includes("Typed by hand"),
+  );
+  assert.equal(await duration.inputValue(), "");
+  assert.equal(
+    await form.locator('[data-help="manualEntry.note"]').inputValue(),
+    "",
+  );
+  await page.screenshot({ path: outputPath("tracking-manual-entry.png") });
   assert.deepEqual(problems, []);
 });
