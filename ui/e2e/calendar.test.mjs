@@ -8,6 +8,7 @@ import { useHostAndBrowser } from "./fixtures.mjs";
 import { outputPath } from "./serve_host.mjs";
 
 const blocked = localeTable("de", "blockedArea");
+const calendar = localeTable("de", "weekCalendar");
 const PX_PER_MINUTE = 48 / 60;
 
 let page;
@@ -135,6 +136,46 @@ test("entries are drawn, moved, refused on a blocked area and resized to the day
   );
   const stored = await storedTimes();
   assert.deepEqual(stored[1], [at(22), at(22) + 2 * 3600000]);
+  assert.deepEqual(problems, []);
+});
+
+test("the context menu duplicates to the next free time and fits an entry in, asking before it removes one", async () => {
+  const contextMenuOn = async (text) => {
+    await boxes().filter({ hasText: text }).first().click({ button: "right" });
+    await page.locator("[data-entry-menu]").waitFor();
+  };
+  await scrollTo(9 * 60);
+  await contextMenuOn("10:00");
+  await page.locator('[data-menu-action="duplicate"]').click();
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-calendar-box]").length === 3,
+  );
+  // The copy starts where the source ends; the lunch break from 12:00 is only touched.
+  assert.deepEqual((await storedTimes()).slice(0, 2), [
+    [at(10), at(11)],
+    [at(11), at(12)],
+  ]);
+
+  // An entry drawn over both, then fitted in: the one it covers goes (after asking), the other
+  // is shortened.
+  await drag(await pointAt(9 * 60 + 30), await pointAt(11 * 60 + 30));
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-calendar-box]").length === 4,
+  );
+  await contextMenuOn("09:30");
+  await page.locator('[data-menu-action="fit"]').click();
+  await page
+    .getByRole("button", { name: calendar.fit.confirm, exact: true })
+    .click();
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-calendar-box]").length === 3,
+  );
+  assert.deepEqual(await storedTimes(), [
+    [at(9, 30), at(11, 30)],
+    [at(11, 30), at(12)],
+    [at(22), at(24)],
+  ]);
+  await page.screenshot({ path: outputPath("calendar-fitted.png") });
   assert.deepEqual(problems, []);
 });
 
