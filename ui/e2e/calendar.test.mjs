@@ -196,15 +196,21 @@ test("the workday band moves by keyboard and is saved", async () => {
   assert.deepEqual(problems, []);
 });
 
-test("the week and day views in light and dark", async () => {
-  await scrollTo(8 * 60);
+test("the year, week and day views in light and dark; a day of the year opens its week", async () => {
   for (const theme of ["light", "dark"]) {
     await page.evaluate(
       (dark) => document.documentElement.classList.toggle("dark", dark),
       theme === "dark",
     );
-    await page.locator('[data-calendar-switch="week"]').click();
+    await page.locator('[data-calendar-switch="year"]').click();
+    const day = page.locator(`[data-year-day="${todayText}"]`);
+    await day.waitFor();
+    assert.match(await day.getAttribute("title"), /4,50/);
+    await page.screenshot({ path: outputPath(`calendar-year-${theme}.png`) });
+    await day.click();
     await page.locator('[data-calendar-view="week"]').waitFor();
+    await column().waitFor();
+    await scrollTo(8 * 60);
     await page.screenshot({ path: outputPath(`calendar-week-${theme}.png`) });
     await page.locator('[data-calendar-switch="day"]').click();
     await page.locator('[data-calendar-view="day"]').waitFor();

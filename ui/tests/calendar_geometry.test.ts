@@ -8,7 +8,10 @@ import {
   type Stretch,
 } from "../src/calendar/geometry";
 import {
+  dayLoad,
   isoWeek,
+  loadIntensity,
+  monthWeeks,
   periodStart,
   shiftPeriod,
   switchedStart,
@@ -215,4 +218,28 @@ describe("calendar periods", () => {
   it("a week starts on Monday", () => {
     expect(periodStart("week", "2026-06-07")).toBe("2026-06-01");
   });
+});
+
+describe("the year view", () => {
+  it("shows six Monday-first weeks per month", () => {
+    const weeks = monthWeeks(2026, 2);
+    expect(weeks).toHaveLength(6);
+    expect(weeks[0][0]).toBe("2026-01-26");
+    expect(weeks[0][6]).toBe("2026-02-01");
+    expect(weeks[5][6]).toBe("2026-03-08");
+  });
+
+  it.each([
+    [0, 480, 0, 18],
+    [4 * 3600000, 480, 0.5, 59],
+    [8 * 3600000, 480, 1, 100],
+    [10 * 3600000, 480, 1.25, 100],
+    [30 * 60000, 0, 2, 100],
+  ])(
+    "%i ms on a workday of %i minutes is load %f, drawn at %i %%",
+    (ms, workday, load, intensity) => {
+      expect(dayLoad(ms, workday)).toBe(load);
+      expect(loadIntensity(dayLoad(ms, workday))).toBe(intensity);
+    },
+  );
 });

@@ -83,3 +83,22 @@ export function switchedStart(
   const anchor = periodContains(from, start, today) ? today : start;
   return periodStart(to, anchor);
 }
+
+// The six weeks (Monday first) a month grid of the year view shows, each as its seven dates.
+export function monthWeeks(year: number, month: number): string[][] {
+  const first = `${year}-${pad(month)}-01`;
+  const monday = mondayOf(first);
+  return Array.from({ length: 6 }, (_, week) =>
+    Array.from({ length: 7 }, (_, day) => addDays(monday, week * 7 + day)),
+  );
+}
+
+// A day's load in the year view: tracked minutes over the workday's length (at least 15
+// minutes), and how strongly it is drawn, in percent.
+export function dayLoad(trackedMs: number, workdayMinutes: number): number {
+  return trackedMs / 60000 / Math.max(15, workdayMinutes);
+}
+
+export function loadIntensity(load: number): number {
+  return Math.round(18 + Math.min(1, load) * 82);
+}
