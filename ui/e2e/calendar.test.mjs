@@ -179,6 +179,28 @@ test("the context menu duplicates to the next free time and fits an entry in, as
   assert.deepEqual(problems, []);
 });
 
+test("a click on free time opens the entry dialog at that time", async () => {
+  await scrollTo(14 * 60);
+  const point = await pointAt(15 * 60 + 5);
+  await page.mouse.click(point.x, point.y);
+  const form = page.locator('[role="dialog"] [data-manual-entry]');
+  await form.waitFor();
+  const start = form.locator('[data-help="manualEntry.start"]');
+  assert.equal(
+    await start.locator('[data-time-part="hour"]').inputValue(),
+    "15",
+  );
+  assert.equal(
+    await start.locator('[data-time-part="minute"]').inputValue(),
+    "0",
+  );
+  await form.locator('[data-field="manual-duration"]').fill("30");
+  await form.locator('[data-help="manualEntry.save"]').click();
+  await form.waitFor({ state: "detached" });
+  await boxes().filter({ hasText: "15:00–15:30" }).waitFor();
+  assert.deepEqual(problems, []);
+});
+
 test("the workday band moves by keyboard and is saved", async () => {
   const edge = page.locator('[data-workday-edge="start"]');
   const before = Number(await edge.getAttribute("aria-valuenow"));
@@ -205,7 +227,7 @@ test("the year, week and day views in light and dark; a day of the year opens it
     await page.locator('[data-calendar-switch="year"]').click();
     const day = page.locator(`[data-year-day="${todayText}"]`);
     await day.waitFor();
-    assert.match(await day.getAttribute("title"), /4,50/);
+    assert.match(await day.getAttribute("title"), /5,00/);
     await page.screenshot({ path: outputPath(`calendar-year-${theme}.png`) });
     await day.click();
     await page.locator('[data-calendar-view="week"]').waitFor();
