@@ -215,6 +215,19 @@ test("the workday band moves by keyboard and is saved", async () => {
   );
   const settings = await invoke(page, "settings_get");
   assert.equal(settings.workdayStartMinutes, before + 15);
+
+  // The end edge dragged an hour later.
+  await scrollTo(settings.workdayEndMinutes - 60);
+  const end = await page.locator('[data-workday-edge="end"]').boundingBox();
+  const grip = { x: end.x + end.width / 2, y: end.y + end.height / 2 };
+  await drag(grip, { x: grip.x, y: grip.y + 60 * PX_PER_MINUTE });
+  await page.waitForFunction(
+    (expected) =>
+      document
+        .querySelector('[data-workday-edge="end"]')
+        ?.getAttribute("aria-valuenow") === String(expected),
+    settings.workdayEndMinutes + 60,
+  );
   assert.deepEqual(problems, []);
 });
 

@@ -4,6 +4,7 @@ import {
   drawnRange,
   elapsedAt,
   freeStretchAround,
+  movedWorkday,
   type Handle,
   type Stretch,
 } from "../src/calendar/geometry";
@@ -242,4 +243,17 @@ describe("the year view", () => {
       expect(loadIntensity(dayLoad(ms, workday))).toBe(intensity);
     },
   );
+});
+
+describe("the workday band", () => {
+  const workday = { start: 480, end: 1020 };
+  it.each<["start" | "end", number, { start: number; end: number }]>([
+    ["start", 497, { start: 495, end: 1020 }],
+    ["start", 1100, { start: 1005, end: 1020 }],
+    ["start", -40, { start: 0, end: 1020 }],
+    ["end", 470, { start: 480, end: 495 }],
+    ["end", 1500, { start: 480, end: 1440 }],
+  ])("the %s edge taken to %i gives %j", (edge, minute, expected) => {
+    expect(movedWorkday(workday, edge, minute)).toEqual(expected);
+  });
 });

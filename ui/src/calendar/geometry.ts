@@ -149,3 +149,22 @@ export function laneBox(
 ): { left: number; width: number } {
   return { left: lane / lanes, width: 1 / lanes };
 }
+
+// The workday after one of its edges went to `minute`: snapped to 15, within the day, the two
+// edges at least 15 minutes apart.
+export function movedWorkday(
+  workday: Stretch,
+  edge: "start" | "end",
+  minute: number,
+): Stretch {
+  const at = snap(minute);
+  if (edge === "start")
+    return {
+      start: clamp(at, 0, workday.end - SNAP_MINUTES),
+      end: workday.end,
+    };
+  return {
+    start: workday.start,
+    end: clamp(at, workday.start + SNAP_MINUTES, DAY_MINUTES),
+  };
+}
