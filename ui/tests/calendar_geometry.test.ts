@@ -5,6 +5,8 @@ import {
   elapsedAt,
   freeStretchAround,
   movedWorkday,
+  piecesByDay,
+  positionAt,
   type Handle,
   type Stretch,
 } from "../src/calendar/geometry";
@@ -255,5 +257,48 @@ describe("the workday band", () => {
     ["end", 1500, { start: 480, end: 1440 }],
   ])("the %s edge taken to %i gives %j", (edge, minute, expected) => {
     expect(movedWorkday(workday, edge, minute)).toEqual(expected);
+  });
+});
+
+describe("items of other calendars", () => {
+  const HOUR = 3600000;
+  const plain = [
+    [0, 0],
+    [1440, 1440],
+  ] as const;
+  // The clock skips 02:00–03:00: 23 hours pass.
+  const skipping = [
+    [0, 0],
+    [120, 120],
+    [180, 120],
+    [1440, 1380],
+  ] as const;
+  const days = [
+    { start: 0, end: 24 * HOUR, clock: plain },
+    { start: 24 * HOUR, end: 47 * HOUR, clock: skipping },
+  ];
+
+  it.each([
+    ["a morning", 9, 10, [[540, 600]], []],
+    ["across midnight", 23, 25, [[1380, 1440]], [[0, 60]]],
+    ["across the skipped hour", 25.5, 27.5, [], [[90, 270]]],
+    [
+      "years long, cut to the days shown",
+      -9000,
+      9000,
+      [[0, 1440]],
+      [[0, 1440]],
+    ],
+  ])("%s", (_name, from, to, first, second) => {
+    const pieces = piecesByDay(days, [{ start: from * HOUR, end: to * HOUR }]);
+    expect(pieces.map((day) => day.map((p) => [p.top, p.bottom]))).toEqual([
+      first,
+      second,
+    ]);
+  });
+
+  it("finds the position of an instant again", () => {
+    expect(positionAt(24 * HOUR, skipping, 24 * HOUR + 150 * 60000)).toBe(210);
+    expect(elapsedAt(skipping, 210)).toBe(150);
   });
 });

@@ -168,3 +168,52 @@ export function movedWorkday(
     end: clamp(at, workday.start + SNAP_MINUTES, DAY_MINUTES),
   };
 }
+
+// The position of an instant in a day column: the inverse of instantAt, clamped to the day.
+export function positionAt(
+  dayStart: number,
+  clock: Clock,
+  instant: number,
+): number {
+  const elapsed = (instant - dayStart) / 60000;
+  if (elapsed <= 0) return 0;
+  for (let i = 1; i < clock.length; i++) {
+    const [p0, e0] = clock[i - 1];
+    const [p1, e1] = clock[i];
+    if (elapsed <= e1)
+      return e1 === e0 ? p0 : p0 + ((elapsed - e0) * (p1 - p0)) / (e1 - e0);
+  }
+  return DAY_MINUTES;
+}
+
+export interface DayFrameLike {
+  start: number;
+  end: number;
+  clock: Clock;
+}
+
+export interface DayPiece<T> {
+  item: T;
+  top: number;
+  bottom: number;
+}
+
+// Items cut into one piece per visible day they touch; only the given days are walked.
+export function piecesByDay<T extends { start: number; end: number }>(
+  days: readonly DayFrameLike[],
+  items: readonly T[],
+): DayPiece<T>[][] {
+  return days.map((day) =>
+    items
+      .filter(
+        (item) =>
+          item.start < day.end &&
+          Math.max(item.end, item.start + 1) > day.start,
+      )
+      .map((item) => ({
+        item,
+        top: positionAt(day.start, day.clock, Math.max(item.start, day.start)),
+        bottom: positionAt(day.start, day.clock, Math.min(item.end, day.end)),
+      })),
+  );
+}
