@@ -26,11 +26,12 @@ async function openFrame(viewport) {
 const sidebarIs = (page, value) =>
   page.waitForSelector(`aside[data-sidebar='${value}']`, { state: "attached" });
 
-// What a user can see of the frame: open dialogs, the theme, the sidebar and the clock's style.
-// Every header button must change one of them.
+// What a user can see of the frame: open dialogs and menus, the theme, the sidebar and the
+// clock's style. Every header button must change one of them.
 function visibleState() {
   return JSON.stringify({
     dialogs: document.querySelectorAll("[role=dialog]").length,
+    menus: document.querySelectorAll("[role=menu]").length,
     dark: document.documentElement.classList.contains("dark"),
     sidebar: document.querySelector("aside")?.dataset.sidebar,
     clock: document.querySelector("[data-clock-style]")?.dataset.clockStyle,
@@ -46,15 +47,30 @@ async function settlesAt(page, state, equal, failure) {
   }
 }
 
-// The header's buttons: no view exists yet, so none of them is offered, folded or not.
-const HEADER_BUTTONS = [
-  "header.sidebar",
-  "header.clock",
-  "header.logo",
-  "header.help",
-  "header.theme",
-  "header.settings",
-];
+// The header's buttons: the calendar is the one view that exists so far; a narrow window folds
+// the view buttons into one menu. Views need a project, so in a fresh workspace their buttons
+// are shown locked.
+const HEADER_BUTTONS = {
+  desktop: [
+    "header.sidebar",
+    "header.clock",
+    "header.logo",
+    "header.calendar",
+    "header.help",
+    "header.theme",
+    "header.settings",
+  ],
+  420: [
+    "header.sidebar",
+    "header.clock",
+    "header.logo",
+    "header.views",
+    "header.help",
+    "header.theme",
+    "header.settings",
+  ],
+};
+const LOCKED = ["header.calendar"];
 
 for (const viewport of [undefined, { width: 420, height: 800 }]) {
   test(`every header button the page shows does something visible (${viewport?.width ?? "desktop"})`, async () => {
@@ -64,16 +80,20 @@ for (const viewport of [undefined, { width: 420, height: 800 }]) {
     const shown = await buttons.evaluateAll((all) =>
       all.map((button) => button.dataset.help),
     );
-    assert.deepEqual(shown, HEADER_BUTTONS);
+    assert.deepEqual(shown, HEADER_BUTTONS[viewport?.width ?? "desktop"]);
     for (const help of shown) {
       const button = page.locator(`header [data-help='${help}']`);
+      if (LOCKED.includes(help)) {
+        assert.equal(await button.isDisabled(), true, `${help} is locked`);
+        continue;
+      }
       const before = await page.evaluate(visibleState);
       await button.click();
       await settlesAt(page, before, false, `${help} changes nothing in sight`);
       // Back to where it was: what lies over the page (a dialog, the narrow window's drawer)
       // closes with Escape, anything else is pressed again.
       const over = page.locator(
-        "[role=dialog], aside.drawer[data-sidebar='expanded']",
+        "[role=dialog], [role=menu], aside.drawer[data-sidebar='expanded']",
       );
       if ((await over.count()) > 0) await page.keyboard.press("Escape");
       else await button.click();
