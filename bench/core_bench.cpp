@@ -17,6 +17,7 @@
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_queries.h"
+#include "core/tracking/calendar_view.h"
 #include "core/tracking/entries_view.h"
 #include "core/tracking/local_time.h"
 #include "core/tracking/timesheet_csv.h"
@@ -284,6 +285,48 @@ void timesheetCsvOfAll(benchmark::State& state) {
   });
 }
 
+// The Monday of the week with the most entries: the fullest week the calendar can be asked for.
+tracking::Day busiestMonday(const model::State& state) {
+  std::unordered_map<std::int64_t, int> counts;
+  for (const auto& entry : state.entries) {
+    const auto day = tracking::localDayOf(entry.startTime);
+    ++counts[(day - std::chrono::days{tracking::weekdayOf(day)}).time_since_epoch().count()];
+  }
+  const auto busiest =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return tracking::Day{std::chrono::days{busiest->first}};
+}
+
+void calendarWeek(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    const auto monday = busiestMonday(w.state);
+    std::size_t shown = 0;
+    for (auto _ : state) {
+      const auto week = tracking::calendarRange(w.state, monday, 7, {}, w.now);
+      shown = week.entries.size();
+      benchmark::DoNotOptimize(week.totalMs);
+    }
+    if (shown == 0) reportFailure("the busiest week shows no entries");
+  });
+}
+
+void calendarYear(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    const std::chrono::year_month_day today{tracking::localDayOf(w.now)};
+    const int year = static_cast<int>(today.year());
+    Ms total = 0;
+    for (auto _ : state) {
+      const auto shown = tracking::calendarYear(w.state, year, {}, w.now);
+      total = shown.totalMs;
+      benchmark::DoNotOptimize(shown.days.size());
+    }
+    if (total == 0) reportFailure("the year view shows no time");
+  });
+}
+
 // Operations that wait for their write outside the timed part run a fixed number of times:
 // left to the minimum time, a few hundred untimed writes of a large document would follow.
 void registerAll() {
@@ -311,6 +354,8 @@ void registerAll() {
   });
   add("tracking/timesheet_search", timesheetSearch);
   add("tracking/timesheet_csv_of_all", timesheetCsvOfAll);
+  add("calendar/busiest_week", calendarWeek);
+  add("calendar/year", calendarYear);
 }
 
 }  // namespace

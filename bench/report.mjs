@@ -84,6 +84,8 @@ const CORE = [
     40,
   ],
   ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
+  ["calendar/busiest_week", "calendar week of the large workspace", CPU, 5],
+  ["calendar/year", "calendar year view", CPU, 40],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace
@@ -99,7 +101,6 @@ const INTERACTIONS = [
 const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
 
 const NOT_BUILT = [
-  ["calendar week", "5 ms"],
   ["statistics over a year", "40 ms"],
   ["invoice of 500 entries and its PDF", "300 ms"],
 ];

@@ -25,6 +25,7 @@
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/timesheet_commands.h"
+#include "host/commands/calendar_commands.h"
 #include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/serve/serve_app.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
+      tikra::commands::registerCalendarCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
     };

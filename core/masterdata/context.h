@@ -8,6 +8,7 @@
 // notice the main view shows (`key` empty when the operation shows none).
 // A text counts one thing, so that it can take the plural form of its count; a notice that
 // reports a second count carries it as a sentence of its own in `then`, shown after the first.
+// A notice is a success unless `type` says "info" (done, but not all of it).
 #pragma once
 
 #include <functional>
@@ -25,6 +26,7 @@ struct Notice {
   std::string key;
   nlohmann::json params = nlohmann::json::object();
   std::vector<Notice> then = {};
+  std::string type = {};
 };
 
 template <typename T>

@@ -118,6 +118,25 @@ std::optional<std::string> resolveActivityForProject(const model::State& state,
   return activity->id;
 }
 
+bool usableActivity(const model::State& state, const model::Activity& activity,
+                    std::string_view projectId) {
+  if (activity.archived) return false;
+  if (activity.projectId) return *activity.projectId == projectId;
+  return state.activityScope != model::ActivityScope::Project;
+}
+
+std::optional<std::string> followingActivity(const model::State& state, std::string_view projectId,
+                                             std::string_view language) {
+  const auto* project = findProject(state, projectId);
+  if (project && project->defaultActivityId) {
+    const auto* activity = findActivity(state, *project->defaultActivityId);
+    if (activity && usableActivity(state, *activity, projectId)) return activity->id;
+  }
+  const auto offered = getProjectActivities(state, projectId, false, language);
+  if (offered.empty()) return std::nullopt;
+  return offered.front().id;
+}
+
 bool getBillableDefault(const model::State& state, std::string_view projectId,
                         std::string_view activityId) {
   const auto* activity = findActivity(state, activityId);

@@ -51,6 +51,18 @@ std::optional<std::string> resolveActivityForProject(const model::State& state,
                                                      std::string_view projectId,
                                                      bool allowArchived);
 
+// Whether a new entry or timer of the project may take the activity: it is active, and it is
+// the project's own or (unless the scope is `project`) a shared one, as
+// resolveActivityForProject accepts it.
+bool usableActivity(const model::State& state, const model::Activity& activity,
+                    std::string_view projectId);
+
+// The activity a new entry of the project takes when nobody chose one: the project's default
+// activity while it is usable, else the first active activity the project offers (in list
+// order), else none.
+std::optional<std::string> followingActivity(const model::State& state, std::string_view projectId,
+                                             std::string_view language);
+
 // False only for an existing, offered, non-billable activity.
 bool getBillableDefault(const model::State& state, std::string_view projectId,
                         std::string_view activityId);

@@ -18,6 +18,10 @@ model::Entry& requireEntry(model::State& state, std::string_view id) {
   return *entry;
 }
 
+const model::Entry& requireEntry(const model::State& state, std::string_view id) {
+  return requireEntry(const_cast<model::State&>(state), id);
+}
+
 void requireOpen(const model::Entry& entry) {
   if (entry.invoiced) throw UserError("errors.entryInvoicedLocked");
 }

@@ -11,6 +11,7 @@ namespace tikra::tracking {
 model::Entry* findEntry(model::State& state, std::string_view id);
 // errors.entryNotFound.
 model::Entry& requireEntry(model::State& state, std::string_view id);
+const model::Entry& requireEntry(const model::State& state, std::string_view id);
 // errors.entryInvoicedLocked for an invoiced entry.
 void requireOpen(const model::Entry& entry);
 

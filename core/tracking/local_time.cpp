@@ -64,6 +64,10 @@ Ms localInstant(Day day, int minuteOfDay) {
   return best.value_or(wall - before) * 1000;
 }
 
+std::int64_t utcOffsetSeconds(Ms ms) {
+  return offsetAt(floorSeconds(ms));
+}
+
 std::string dateText(Day day) {
   const std::chrono::year_month_day date{day};
   std::array<char, 32> buffer{};

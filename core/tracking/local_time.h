@@ -27,6 +27,8 @@ Day localDayOf(Ms ms);
 int localMinuteOfDay(Ms ms);
 // The instant at which the local clock shows `minuteOfDay` (0 … 1439) on `day`.
 Ms localInstant(Day day, int minuteOfDay);
+// How far the local clock is ahead of UTC at an instant, in seconds.
+std::int64_t utcOffsetSeconds(Ms ms);
 
 // "YYYY-MM-DD".
 std::string dateText(Day day);

@@ -45,6 +45,7 @@ Json noticeJson(const masterdata::Notice& notice) {
     json["then"] = Json::array();
     for (const auto& next : notice.then) json["then"].push_back(noticeJson(next));
   }
+  if (!notice.type.empty()) json["type"] = notice.type;
   return json;
 }
 

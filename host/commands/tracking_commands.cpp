@@ -13,6 +13,7 @@
 #include "core/tracking/entry_batch.h"
 #include "core/tracking/timer.h"
 #include "host/commands/core_commands.h"
+#include "host/commands/tracking_json.h"
 
 namespace tikra::commands {
 
@@ -165,23 +166,10 @@ Json blockedAreasList(CoreScope& scope, const Call& call) {
     throw invalidArgument(call, "to", "the range may span at most 400 days");
   }
   return scope.ctx.tracker.read([&](const model::State& state) {
+    const auto found = tracking::occurrencesBetween(state.blockedAreas, from, to);
     Json occurrences = Json::array();
-    std::set<std::string, std::less<>> used;
-    for (const auto& o : tracking::occurrencesBetween(state.blockedAreas, from, to)) {
-      occurrences.push_back({{"areaId", o.areaId},
-                             {"date", o.date},
-                             {"start", o.start},
-                             {"end", o.end},
-                             {"locked", o.locked},
-                             {"label", o.label},
-                             {"series", o.series}});
-      used.insert(o.areaId);
-    }
-    Json areas = Json::array();
-    for (const auto& area : state.blockedAreas) {
-      if (used.contains(area.id)) areas.push_back(Json(model::toJson(area)));
-    }
-    return Json{{"occurrences", std::move(occurrences)}, {"areas", std::move(areas)}};
+    for (const auto& o : found) occurrences.push_back(occurrenceJson(o));
+    return Json{{"occurrences", std::move(occurrences)}, {"areas", areasOfJson(state, found)}};
   });
 }
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/plugins/hook_bus.h"
-#include "core/text/user_error_text.h"
-#include "host/tests/storage_test_host.h"
+#include "host/tests/tracking_test_host.h"
 
 namespace tikra::testing {
 namespace {
@@ -15,41 +13,19 @@ constexpr model::Ms kHour = 3600000;
 // Monday 1 June 2026, 09:00 in Berlin (the host tests run under Europe/Berlin).
 constexpr model::Ms kNine = 1780297200000;
 
-class TrackingCommandsTest : public StorageTestHost {
+class TrackingCommandsTest : public TrackingTestHost {
  protected:
-  TrackingCommandsTest() {
-    commands::registerTrackingCommands(*dispatcher, *sessions, hooks, [this] { return now; });
-    dispatcher->setLocalizer(
-        [](const UserError& error) { return text::userErrorText(error, "en"); });
+  TrackingCommandsTest() : TrackingTestHost(kNine) {
     hooks.on("timer:stopped", [this](const plugins::HookBus::Json& payload) {
       stoppedEntries.push_back(payload["entry"]["id"].get<std::string>());
     });
-    site->preferences().set("tikranext-locale", "en");
-    value(*page, "storage_initialize");
-    tracker().change([](model::State& state) {
-      model::Project project;
-      project.id = "p";
-      project.name = "Website";
-      state.projects.push_back(project);
-      state.selectedProjectId = "p";
-    });
   }
-
-  ~TrackingCommandsTest() override {
-    dispatcher.reset();
-    sessions.reset();
-  }
-
-  store::Tracker& tracker() { return sessions->of(*page->session)->tracker(); }
 
   Json notice(const char* key, Json params = Json::object()) {
     return {{"key", key}, {"params", std::move(params)}};
   }
 
-  plugins::HookBus hooks;
   std::vector<std::string> stoppedEntries;
-  model::Ms now = kNine;
-  std::unique_ptr<Page> page = openPage();
 };
 
 TEST_F(TrackingCommandsTest, ATimerRunsAndStopsIntoAnEntryOnTheStoredWorkspace) {
@@ -76,7 +52,7 @@ TEST_F(TrackingCommandsTest, ATimerRunsAndStopsIntoAnEntryOnTheStoredWorkspace) 
   // A new page after a restart reads the entry back from the database.
   page.reset();
   restartHost();
-  commands::registerTrackingCommands(*dispatcher, *sessions, hooks, [this] { return now; });
+  commands::registerTrackingCommands(*dispatcher, *sessions, hooks, clock());
   page = openPage();
   value(*page, "storage_initialize");
   const auto reread = value(*page, "tracking_view",

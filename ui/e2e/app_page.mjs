@@ -68,3 +68,12 @@ export async function visitHost(browser, dataDir, visit, options) {
     await host.stop();
   }
 }
+
+// Sets a time-of-day field in its default `select` mode: the hour list, then the minute list
+// (whose choices follow the hour).
+export async function chooseTime(scope, help, clock) {
+  const [hour, minute] = clock.split(":").map(Number);
+  const field = scope.locator(`[data-help="${help}"]`);
+  await field.locator('[data-time-part="hour"]').selectOption(String(hour));
+  await field.locator('[data-time-part="minute"]').selectOption(String(minute));
+}

@@ -47,20 +47,22 @@ async function settlesAt(page, state, equal, failure) {
   }
 }
 
-// The header's buttons: of the views only the timesheet exists yet, a button of its own in a
-// wide window and an entry of the views menu in a narrow one.
-const headerButtons = (views) => [
+// The header's buttons: the views that exist so far are the timesheet and the calendar, buttons
+// of their own in a wide window and entries of the views menu in a narrow one.
+const headerButtons = (...views) => [
   "header.sidebar",
   "header.clock",
   "header.logo",
-  views,
+  ...views,
   "header.help",
   "header.theme",
   "header.settings",
 ];
+// Without a project the views have nothing to show; their buttons say why they wait.
+const LOCKED = ["header.timesheet", "header.calendar"];
 
 for (const [viewport, HEADER_BUTTONS] of [
-  [undefined, headerButtons("header.timesheet")],
+  [undefined, headerButtons("header.timesheet", "header.calendar")],
   [{ width: 420, height: 800 }, headerButtons("header.views")],
 ]) {
   test(`every header button the page shows does something visible (${viewport?.width ?? "desktop"})`, async () => {
@@ -73,9 +75,8 @@ for (const [viewport, HEADER_BUTTONS] of [
     assert.deepEqual(shown, HEADER_BUTTONS);
     for (const help of shown) {
       const button = page.locator(`header [data-help='${help}']`);
-      // Without a project the timesheet has nothing to show; its button says why it waits.
-      if (help === "header.timesheet") {
-        assert.ok(await button.isDisabled());
+      if (LOCKED.includes(help)) {
+        assert.ok(await button.isDisabled(), `${help} is locked`);
         assert.equal(
           await button.getAttribute("data-lock-reason"),
           "no-project",

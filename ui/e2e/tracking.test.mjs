@@ -6,7 +6,7 @@
 // screen arrives whole and its oldest entry opens by keyboard.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { localeTable, openApp } from "./app_page.mjs";
+import { chooseTime, localeTable, openApp } from "./app_page.mjs";
 import { useHostAndBrowser } from "./fixtures.mjs";
 import { outputPath } from "./serve_host.mjs";
 
@@ -14,6 +14,7 @@ import { outputPath } from "./serve_host.mjs";
 const entries = localeTable("de", "entries");
 const app = localeTable("de", "app");
 const blocked = localeTable("de", "blockedArea");
+const errors = localeTable("de", "errors");
 
 let page;
 let problems;
@@ -240,7 +241,7 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
   const form = page.locator("[data-blocked-dialog]");
   await form.waitFor();
   await form.locator('[data-help="blockedArea.date"]').fill(isoDate(2));
-  await form.locator('[data-help="blockedArea.startTime"]').fill("12:00");
+  await chooseTime(form, "blockedArea.startTime", "12:00");
   await form.locator('[data-help="blockedArea.duration"]').fill("60");
   await form.locator('[data-help="blockedArea.label"]').fill("Mittag");
   await form.locator('[data-help="blockedArea.repeat"]').selectOption("daily");
@@ -263,7 +264,7 @@ test("a series of blocked areas: one occurrence changed alone, then the series d
     await form.locator('[data-help="blockedArea.date"]').inputValue(),
     isoDate(3),
   );
-  await form.locator('[data-help="blockedArea.startTime"]').fill("13:30");
+  await chooseTime(form, "blockedArea.startTime", "13:30");
   await page.locator('button[form="blocked-area-form"]').click();
   await form.waitFor({ state: "detached" });
   await page.waitForFunction(() =>
@@ -342,5 +343,50 @@ test("a list longer than a screen builds a screenful, announces its length, and 
   );
   await page.keyboard.press("Escape");
   await dialog.waitFor({ state: "detached" });
+  assert.deepEqual(problems, []);
+});
+
+test("time typed by hand: the duration is read as typed, checked and saved as a new entry", async () => {
+  const form = page.locator("[data-manual-entry]");
+  const duration = form.locator('[data-field="manual-duration"]');
+  const save = form.locator('[data-help="manualEntry.save"]');
+  const shorter = form.locator('[data-help="manualEntry.shorter"]');
+
+  await duration.fill("2:75");
+  assert.equal(await save.isDisabled(), true);
+  await duration.fill("99999999:00");
+  await save.click();
+  await page
+    .locator("[data-notice-type=error]", {
+      hasText: errors.durationTooLong.replace("{days}", "366"),
+    })
+    .waitFor();
+
+  await duration.fill("20");
+  assert.equal(await shorter.isDisabled(), true);
+  await duration.fill("1h 30m");
+  await shorter.click();
+  assert.equal(await duration.inputValue(), "1:15");
+  await form.locator('[data-help="manualEntry.longer"]').click();
+  assert.equal(await duration.inputValue(), "1:30");
+
+  await form.locator('[data-help="manualEntry.date"]').fill(isoDate(1));
+  await chooseTime(form, "manualEntry.start", "10:30");
+  await form.locator('[data-help="manualEntry.note"]').fill("Typed by hand");
+  await save.click();
+  await page
+    .locator("[data-notice-type=success]", { hasText: entries.notices.saved })
+    .waitFor();
+  await page.waitForFunction(() =>
+    document
+      .querySelector("[data-entry-id]")
+      ?.textContent.includes("Typed by hand"),
+  );
+  assert.equal(await duration.inputValue(), "");
+  assert.equal(
+    await form.locator('[data-help="manualEntry.note"]').inputValue(),
+    "",
+  );
+  await page.screenshot({ path: outputPath("tracking-manual-entry.png") });
   assert.deepEqual(problems, []);
 });

@@ -102,10 +102,12 @@ describe("runOperation", () => {
     [
       { key: "app.notices.unusedActivitiesRemoved", params: { count: 1 } },
       "Removed 1 unused activity.",
+      "success",
     ],
     [
       { key: "app.notices.unusedActivitiesRemoved", params: { count: 2 } },
       "Removed 2 unused activities.",
+      "success",
     ],
     [
       {
@@ -114,16 +116,23 @@ describe("runOperation", () => {
         then: [{ key: "entries.notices.skipped", params: { count: 1 } }],
       },
       "3 entries deleted. 1 invoiced entry skipped.",
+      "success",
+    ],
+    [
+      {
+        key: "weekCalendar.fit.done",
+        params: { details: "1 invoiced and unchanged" },
+        type: "info",
+      },
+      "Fitted in: 1 invoiced and unchanged.",
+      "info",
     ],
   ])(
-    "shows the answer's notice %j in the interface language as %j and returns the answer",
-    async (notice, shown) => {
+    "shows the answer's notice %j in the interface language as %j (%s) and returns the answer",
+    async (notice, shown, type) => {
       const answer = { notice };
       await expect(runOperation(Promise.resolve(answer))).resolves.toBe(answer);
-      expect(currentNotice()).toMatchObject({
-        type: "success",
-        message: shown,
-      });
+      expect(currentNotice()).toMatchObject({ type, message: shown });
     },
   );
 

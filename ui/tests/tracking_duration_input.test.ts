@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import {
   formatDurationInput,
   parseDuration,
+  readEntryDuration,
 } from "../src/tracking/duration_input";
 
 const MIN = 60000;
@@ -46,5 +47,22 @@ describe("duration input", () => {
     [120 * MIN, "120"],
   ])("%s ms is shown as %j", (ms, text) => {
     expect(formatDurationInput(ms)).toBe(text);
+  });
+});
+
+describe("an entry's duration", () => {
+  it.each([
+    ["8784:00", { ok: true, ms: 366 * 24 * 60 * MIN }],
+    [
+      "8784:01",
+      { ok: false, error: "errors.durationTooLong", params: { days: 366 } },
+    ],
+    [
+      "99999999:00",
+      { ok: false, error: "errors.durationTooLong", params: { days: 366 } },
+    ],
+    ["0", { ok: false, error: "errors.invalidDuration" }],
+  ])("%j reads as %j", (text, reading) => {
+    expect(readEntryDuration(text)).toEqual(reading);
   });
 });

@@ -57,6 +57,11 @@ describe("entry edit form", () => {
       { ok: false, error: "errors.invalidDuration" },
     ],
     [
+      "a duration above the longest entry, such as a typo",
+      { duration: "99999999:00" },
+      { ok: false, error: "errors.durationTooLong", params: { days: 366 } },
+    ],
+    [
       "a bad time",
       { time: "25:00" },
       { ok: false, error: "errors.invalidDateTime" },

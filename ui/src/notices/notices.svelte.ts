@@ -78,11 +78,13 @@ export function failureText(error: unknown): string {
 }
 
 // A notice the host sends: a text key with its parameters, and the sentences that follow it
-// (each counting its own thing, so each takes the plural form of its own count).
+// (each counting its own thing, so each takes the plural form of its own count). `type` "info"
+// marks an operation that did only part of what was asked.
 interface AnswerNotice {
   key: string;
   params?: TextParams;
   then?: AnswerNotice[];
+  type?: string;
 }
 
 function isAnswerNotice(notice: unknown): notice is AnswerNotice {
@@ -128,7 +130,10 @@ export async function runOperation<T>(
     return undefined;
   }
   const notice = noticeOf(answer);
-  if (notice) showNotice(noticeText(notice));
+  if (notice)
+    showNotice(noticeText(notice), {
+      type: notice.type === "info" ? "info" : "success",
+    });
   else if (options.successText) showNotice(options.successText);
   return answer;
 }

@@ -36,6 +36,33 @@ export function parseDuration(input: string): number | null {
   return null;
 }
 
+// The longest time entry the core accepts (its errors.durationTooLong); a longer typed duration
+// is refused here already, so a typo such as "99999999:00" never reaches a view that lays it out.
+export const LONGEST_ENTRY_DAYS = 366;
+const LONGEST_ENTRY_MS = LONGEST_ENTRY_DAYS * 86400000;
+
+export type DurationReading =
+  | { ok: true; ms: number }
+  | { ok: false; error: "errors.invalidDuration" }
+  | {
+      ok: false;
+      error: "errors.durationTooLong";
+      params: { days: number };
+    };
+
+// A time entry's duration field: valid, not above the longest entry.
+export function readEntryDuration(input: string): DurationReading {
+  const ms = parseDuration(input);
+  if (ms === null) return { ok: false, error: "errors.invalidDuration" };
+  if (ms > LONGEST_ENTRY_MS)
+    return {
+      ok: false,
+      error: "errors.durationTooLong",
+      params: { days: LONGEST_ENTRY_DAYS },
+    };
+  return { ok: true, ms };
+}
+
 // Whole minutes: "" for 0, "1:30" when hours and minutes are both set, else plain minutes. A
 // duration with seconds (a stopped timer's) shows them as "h:mm:ss", so the field never shows
 // a different duration than the one stored, nor an empty one for less than a minute.

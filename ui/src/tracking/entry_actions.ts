@@ -6,6 +6,7 @@ import { entriesDelete } from "../bridge/tracking_api";
 import { t } from "../i18n";
 import { runOperation, showNotice } from "../notices/notices.svelte";
 import { ownChange } from "../state/follow_changes";
+import { workspace } from "../state/workspace.svelte";
 import { entriesChanged } from "./own_changes";
 
 function lockedByInvoice(entry: { invoiced: boolean }): boolean {
@@ -25,14 +26,13 @@ export function editRefused(
   return timerRuns;
 }
 
-// Whether one entry may go: not when invoiced, and only after a yes when `ask` (the setting
-// confirmEntryDelete).
-export async function deleteAgreed(
-  entry: { invoiced: boolean },
-  ask: boolean,
-): Promise<boolean> {
+// Whether one entry may go: not when invoiced, and only after a yes unless the settings turned
+// the question off (confirmEntryDelete).
+export async function deleteAgreed(entry: {
+  invoiced: boolean;
+}): Promise<boolean> {
   if (lockedByInvoice(entry)) return false;
-  if (!ask) return true;
+  if (workspace.settings?.confirmEntryDelete === false) return true;
   return confirmAction({
     title: t("entries.deleteTitle"),
     message: t("entries.deleteMessage"),

@@ -4,7 +4,11 @@
 import type { EntryChanges, EntryRow } from "../bridge/tracking_api";
 import { joinLocal } from "../blocked/area_form";
 import { formatClockTime, formatIsoDate } from "../i18n/format";
-import { formatDurationInput, parseDuration } from "./duration_input";
+import {
+  formatDurationInput,
+  readEntryDuration,
+  type DurationReading,
+} from "./duration_input";
 
 export interface EntryForm {
   date: string;
@@ -26,9 +30,12 @@ export function formFromRow(row: EntryRow): EntryForm {
   };
 }
 
+export type EntryFormError =
+  | Exclude<DurationReading, { ok: true }>
+  | { ok: false; error: "errors.invalidDateTime" | "errors.projectRequired" };
+
 export type EntryFormResult =
-  | { ok: true; changes: EntryChanges }
-  | { ok: false; error: "errors.invalidDuration" | "errors.invalidDateTime" };
+  { ok: true; changes: EntryChanges } | EntryFormError;
 
 export function entryChanges(row: EntryRow, form: EntryForm): EntryFormResult {
   const before = formFromRow(row);
@@ -42,10 +49,9 @@ export function entryChanges(row: EntryRow, form: EntryForm): EntryFormResult {
     changes.startTime = startTime;
   }
   if (form.duration.trim() !== before.duration) {
-    const durationMs = parseDuration(form.duration);
-    if (durationMs === null)
-      return { ok: false, error: "errors.invalidDuration" };
-    changes.durationMs = durationMs;
+    const duration = readEntryDuration(form.duration);
+    if (!duration.ok) return duration;
+    changes.durationMs = duration.ms;
   }
   if (form.note !== row.note) changes.note = form.note;
   if (form.activityId !== before.activityId)

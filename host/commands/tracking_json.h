@@ -1,0 +1,20 @@
+// How tracking records that several command families answer with are written for the page:
+// blocked occurrences and the stored areas they come from.
+#pragma once
+
+#include <vector>
+
+#include "core/model/state.h"
+#include "core/tracking/blocked_occurrences.h"
+#include "host/bridge/errors.h"
+
+namespace tikra::commands {
+
+// {areaId, date, start, end, locked, label, series}
+bridge::Json occurrenceJson(const tracking::Occurrence& occurrence);
+
+// The stored records of the areas the occurrences come from, in stored order.
+bridge::Json areasOfJson(const model::State& state,
+                         const std::vector<tracking::Occurrence>& occurrences);
+
+}  // namespace tikra::commands
