@@ -112,12 +112,29 @@ export interface StateSummary {
   persistFailed: boolean;
 }
 
-// The payload of the `state-changed` event.
+// The payload of the `state-changed` event: sent as soon as a change is made (or another
+// window's is taken), with the revision it is to be stored as. `changed` names the top-level
+// members that changed (empty: anything); `ids` names, for a member listed there, the records
+// that changed (a member in `changed` but not in `ids`: any of its records).
 export interface StateChanged {
   workspaceId: string;
   revision: number;
   changed: string[];
+  ids: Record<string, string[]>;
+}
+
+// The payload of the `persisted` event: a write landed (or failed; `revision` is then the last
+// one stored).
+export interface Persisted {
+  workspaceId: string;
+  revision: number;
   persistFailed: boolean;
+}
+
+// The payload of the `notice` event.
+export interface HostNotice {
+  type: "error";
+  message: string;
 }
 
 export interface CreateWorkspaceRequest {
