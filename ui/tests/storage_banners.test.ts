@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { flushSync, mount, unmount } from "svelte";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { LoadDamage } from "../src/bridge/api";
@@ -74,16 +75,11 @@ async function settle() {
   flushSync();
 }
 
-function stateChanged(persistFailed: boolean) {
+function persisted(persistFailed: boolean) {
   for (const handler of bridge.handlers) {
     handler({
-      name: "state-changed",
-      payload: {
-        workspaceId: "ws_default",
-        revision: 2,
-        changed: [],
-        persistFailed,
-      },
+      name: "persisted",
+      payload: { workspaceId: "ws_default", revision: 2, persistFailed },
     });
   }
   flushSync();
@@ -145,13 +141,27 @@ describe("a failed save", () => {
     stopFollowing = followSaveStatus();
     component = mount(SaveFailedBanner, { target: document.body });
     expect(banner()).toBeNull();
-    stateChanged(true);
+    persisted(true);
     expect(banner()?.textContent).toContain(
       "Changes cannot be saved because storage is full.",
     );
-    stateChanged(true);
+    persisted(true);
     expect(banner()).not.toBeNull();
-    stateChanged(false);
+    // A change made meanwhile is not stored yet: only a write that lands clears the banner.
+    for (const handler of bridge.handlers) {
+      handler({
+        name: "state-changed",
+        payload: {
+          workspaceId: "ws_default",
+          revision: 3,
+          changed: [],
+          ids: {},
+        },
+      });
+    }
+    flushSync();
+    expect(banner()).not.toBeNull();
+    persisted(false);
     expect(banner()).toBeNull();
   });
 
@@ -180,7 +190,7 @@ describe("a failed save", () => {
       bridge.storageDownloadState.mockImplementation(answer);
       stopFollowing = followSaveStatus();
       component = mount(SaveFailedBanner, { target: document.body });
-      stateChanged(true);
+      persisted(true);
       expect(actionButton()?.textContent?.trim()).toBe("Download backup");
       actionButton()!.click();
       await settle();
