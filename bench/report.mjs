@@ -52,8 +52,9 @@ const CORE = [
   ],
   [
     "store/update_project/stored",
-    "store operation until stored by the writer",
+    "a store operation until stored",
     WALL,
+    20,
   ],
   [
     "blocked/placement_check",

@@ -72,6 +72,10 @@ void emitChanged(Context& ctx, std::string_view action, const model::Activity& a
                  now);
 }
 
+store::Changes activityChanged(std::string_view id) {
+  return store::Changes().record("activities", id);
+}
+
 }  // namespace
 
 Outcome<model::Activity> addActivity(Context& ctx, std::string_view projectId,
@@ -84,15 +88,17 @@ Outcome<model::Activity> addActivity(Context& ctx, std::string_view projectId,
   activity.hourlyRate = activityRate(member(fields, "hourlyRate"));
   activity.createdAt = now;
   activity.id = model::createId("activity", now);
-  ctx.tracker.change(
-      [&](model::State& state) {
+  activity = ctx.tracker.change(
+      [activity, projectId = std::string(projectId)](model::State& state) {
+        auto added = activity;
         const bool global = state.activityScope == model::ActivityScope::Global;
         if (!projectId.empty() || !global) requireProject(state, projectId);
-        if (!global) activity.projectId = std::string(projectId);
-        refuseDuplicate(state, activity);
-        state.activities.push_back(activity);
+        if (!global) added.projectId = projectId;
+        refuseDuplicate(state, added);
+        state.activities.push_back(added);
+        return added;
       },
-      {"activities"});
+      activityChanged(activity.id));
   emitChanged(ctx, "created", activity, now);
   return {activity, {"app.notices.activityCreated"}};
 }
@@ -101,57 +107,57 @@ Outcome<model::Activity> updateActivity(Context& ctx, std::string_view id,
                                         const model::Json& changes) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Activity, changes);
-  model::Activity updated;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto updated = ctx.tracker.change(
+      [id = std::string(id), changes, now](model::State& state) {
         auto& activity = requireActivity(state, id);
-        updated = activity;
-        if (const auto* name = member(changes, "name")) updated.name = requiredName(name);
-        updated.billable = flag(member(changes, "billable"), updated.billable);
+        auto edited = activity;
+        if (const auto* name = member(changes, "name")) edited.name = requiredName(name);
+        edited.billable = flag(member(changes, "billable"), edited.billable);
         if (const auto* rate = member(changes, "hourlyRate"))
-          updated.hourlyRate = activityRate(rate);
-        updated.archived = flag(member(changes, "archived"), updated.archived);
-        updated.updatedAt = now;
-        refuseDuplicate(state, updated);
-        activity = updated;
+          edited.hourlyRate = activityRate(rate);
+        edited.archived = flag(member(changes, "archived"), edited.archived);
+        edited.updatedAt = now;
+        refuseDuplicate(state, edited);
+        activity = edited;
+        return edited;
       },
-      {"activities"});
+      activityChanged(id));
   emitChanged(ctx, "updated", updated, now);
   return {updated, {"app.notices.activityUpdated"}};
 }
 
 Outcome<model::Activity> archiveActivity(Context& ctx, std::string_view id) {
   const auto now = ctx.now();
-  model::Activity archived;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto archived = ctx.tracker.change(
+      [id = std::string(id), now](model::State& state) {
         auto& activity = requireActivity(state, id);
         activity.archived = true;
         activity.updatedAt = now;
-        archived = activity;
+        return activity;
       },
-      {"activities"});
+      activityChanged(id));
   emitChanged(ctx, "archived", archived, now);
   return {archived, {"app.notices.activityArchived"}};
 }
 
 Outcome<DeletedActivity> deleteActivity(Context& ctx, std::string_view id) {
   const auto now = ctx.now();
-  DeletedActivity result;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto result = ctx.tracker.change(
+      [id = std::string(id), now](model::State& state) {
+        DeletedActivity outcome;
         auto& activity = requireActivity(state, id);
-        result.archived = usedByTime(state, activity.id);
-        if (result.archived) {
+        outcome.archived = usedByTime(state, activity.id);
+        if (outcome.archived) {
           activity.archived = true;
           activity.updatedAt = now;
-          result.activity = activity;
-          return;
+          outcome.activity = activity;
+          return outcome;
         }
-        result.activity = activity;
+        outcome.activity = activity;
         std::erase_if(state.activities, [&](const model::Activity& a) { return a.id == id; });
+        return outcome;
       },
-      {"activities"});
+      activityChanged(id));
   if (result.archived) {
     emitChanged(ctx, "archived", result.activity, now);
     return {result, {"app.notices.activityArchived"}};
@@ -169,17 +175,20 @@ Outcome<int> removeUnusedProjectActivities(Context& ctx) {
   const bool any = ctx.tracker.read(
       [](const model::State& state) { return !unusedProjectActivities(state).empty(); });
   if (!any) return {0, {"app.notices.noUnusedActivities"}};
-  model::Json removed = model::Json::array();
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto removed = ctx.tracker.change(
+      [](model::State& state, store::Changes& changes) {
+        model::Json removedIds = model::Json::array();
         const auto unused = unusedProjectActivities(state);
         for (const auto& activity : state.activities) {
-          if (unused.contains(activity.id)) removed.push_back(activity.id);
+          if (!unused.contains(activity.id)) continue;
+          removedIds.push_back(activity.id);
+          changes.record("activities", activity.id);
         }
         std::erase_if(state.activities,
                       [&](const model::Activity& a) { return unused.contains(a.id); });
+        return removedIds;
       },
-      {"activities"});
+      store::Changes().recordsOf("activities"));
   const int count = static_cast<int>(removed.size());
   if (count == 0) return {0, {"app.notices.noUnusedActivities"}};
   ctx.hooks.emit("activity:changed", {{"action", "cleanup"}, {"removed", removed}}, now);

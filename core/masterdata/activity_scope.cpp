@@ -156,7 +156,8 @@ Outcome<model::ActivityScope> setActivityScope(Context& ctx, const model::Json& 
   const bool same =
       ctx.tracker.read([&](const model::State& state) { return state.activityScope == scope; });
   if (same) return {scope, {}};
-  ctx.tracker.change([&](model::State& state) { applyActivityScope(state, scope, now); },
+  // Rare, and it may touch every entry: the collections are written whole.
+  ctx.tracker.change([scope, now](model::State& state) { applyActivityScope(state, scope, now); },
                      {"activityScope", "activities", "projects", "entries", "activeTimer"});
   ctx.hooks.emit("activity:changed", {{"activityScope", model::toString(scope)}}, now);
   return {scope, {"app.notices.activityScopeUpdated"}};

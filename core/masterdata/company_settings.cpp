@@ -20,16 +20,16 @@ model::Json merged(model::Json current, const model::Json& changes) {
 Outcome<model::Company> saveCompany(Context& ctx, const model::Json& changes) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Company, changes);
-  model::Company saved;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto saved = ctx.tracker.change(
+      [changes](model::State& state) {
         const auto next = merged(model::toJson(state.company), changes);
-        saved = model::normalizeCompany(&next);
-        const auto min = model::nextFreeInvoiceNumber(state.invoices, saved.invoiceNumberPrefix);
-        if (saved.nextInvoiceNumber < min) {
+        auto company = model::normalizeCompany(&next);
+        const auto min = model::nextFreeInvoiceNumber(state.invoices, company.invoiceNumberPrefix);
+        if (company.nextInvoiceNumber < min) {
           throw UserError("errors.invoiceNumberTooLow", {{"min", min}});
         }
-        state.company = saved;
+        state.company = company;
+        return company;
       },
       {"company"});
   ctx.hooks.emit("settings:changed", {{"company", model::toJson(saved)}}, now);
@@ -39,13 +39,12 @@ Outcome<model::Company> saveCompany(Context& ctx, const model::Json& changes) {
 Outcome<model::Settings> saveSettings(Context& ctx, const model::Json& changes) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Settings, changes);
-  model::Settings saved;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto saved = ctx.tracker.change(
+      [changes](model::State& state) {
         const auto next = merged(model::toJson(state.settings), changes);
         limits::checkSettingsTogether(next);
-        saved = model::normalizeSettings(&next);
-        state.settings = saved;
+        state.settings = model::normalizeSettings(&next);
+        return state.settings;
       },
       {"settings"});
   ctx.hooks.emit("settings:changed", {{"settings", model::toJson(saved)}}, now);

@@ -47,8 +47,8 @@ Outcome<model::Customer> addCustomer(Context& ctx, const model::Json& fields) {
   applyStrings(customer, fields);
   customer.id = model::createId("customer", now);
   customer.createdAt = now;
-  ctx.tracker.change([&](model::State& state) { state.customers.push_back(customer); },
-                     {"customers"});
+  ctx.tracker.change([customer](model::State& state) { state.customers.push_back(customer); },
+                     store::Changes().record("customers", customer.id));
   emitChanged(ctx, "created", customer, now);
   return {customer, {"app.notices.customerCreated"}};
 }
@@ -56,32 +56,34 @@ Outcome<model::Customer> addCustomer(Context& ctx, const model::Json& fields) {
 Outcome<model::Customer> updateCustomer(Context& ctx, std::string_view id,
                                         const model::Json& changes) {
   const auto now = ctx.now();
-  model::Customer updated;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto updated = ctx.tracker.change(
+      [id = std::string(id), changes](model::State& state) {
         auto& customer = requireCustomer(state, id);
-        updated = customer;
-        applyStrings(updated, changes);
-        customer = updated;
+        auto edited = customer;
+        applyStrings(edited, changes);
+        customer = edited;
+        return edited;
       },
-      {"customers"});
+      store::Changes().record("customers", id));
   emitChanged(ctx, "updated", updated, now);
   return {updated, {"app.notices.customerUpdated"}};
 }
 
 Outcome<model::Customer> deleteCustomer(Context& ctx, std::string_view id) {
   const auto now = ctx.now();
-  model::Customer removed;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        removed = requireCustomer(state, id);
+  const auto removed = ctx.tracker.change(
+      [id = std::string(id)](model::State& state, store::Changes& changes) {
+        auto customer = requireCustomer(state, id);
         std::erase_if(state.customers,
-                      [&](const model::Customer& c) { return c.id == removed.id; });
+                      [&](const model::Customer& c) { return c.id == customer.id; });
         for (auto& project : state.projects) {
-          if (project.customerId == removed.id) project.customerId.reset();
+          if (project.customerId != customer.id) continue;
+          project.customerId.reset();
+          changes.record("projects", project.id);
         }
+        return customer;
       },
-      {"customers", "projects"});
+      store::Changes().record("customers", id).recordsOf("projects"));
   emitChanged(ctx, "deleted", removed, now);
   return {removed, {"app.notices.customerDeleted"}};
 }

@@ -142,14 +142,16 @@ void removeUndeliveredCustomers(model::State& state, const IdSet& delivered) {
 }
 
 // An activity that moved to another project no longer fits the time recorded with it.
-void dropMisfitActivities(model::State& state) {
+void dropMisfitActivities(model::State& state, store::Changes& changes) {
   const auto fits = [&](const std::optional<std::string>& activityId, const std::string& project) {
     if (!activityId) return true;
     const auto* activity = findActivity(state, *activityId);
     return activity && (!activity->projectId || *activity->projectId == project);
   };
   for (auto& entry : state.entries) {
-    if (!fits(entry.activityId, entry.projectId)) entry.activityId.reset();
+    if (fits(entry.activityId, entry.projectId)) continue;
+    entry.activityId.reset();
+    changes.record("entries", entry.id);
   }
   if (state.activeTimer && !fits(state.activeTimer->activityId, state.activeTimer->projectId)) {
     state.activeTimer->activityId.reset();
@@ -172,7 +174,8 @@ void selectActiveProject(model::State& state) {
 }  // namespace
 
 SyncCounts applyManagedMasterData(model::State& state, const model::Json& delivered, bool keepRates,
-                                  model::Ms now, const model::DefaultNames& names) {
+                                  model::Ms now, store::Changes& changes,
+                                  const model::DefaultNames& names) {
   SyncCounts counts;
   const auto customers =
       syncCustomers(state, readList(delivered, "customers", names.unnamedCustomer), now, counts);
@@ -184,7 +187,7 @@ SyncCounts applyManagedMasterData(model::State& state, const model::Json& delive
   archiveUndelivered(state.projects, projects, counts);
   archiveUndelivered(state.activities, activities, counts);
   removeUndeliveredCustomers(state, customers);
-  dropMisfitActivities(state);
+  dropMisfitActivities(state, changes);
   state.activityScope = model::ActivityScope::Mixed;
   selectActiveProject(state);
   return counts;
@@ -193,13 +196,13 @@ SyncCounts applyManagedMasterData(model::State& state, const model::Json& delive
 Outcome<SyncCounts> syncManagedMasterData(Context& ctx, const model::Json& delivered,
                                           bool keepRates, const model::DefaultNames& names) {
   const auto now = ctx.now();
-  SyncCounts counts;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        counts = applyManagedMasterData(state, delivered, keepRates, now, names);
+  const auto counts = ctx.tracker.change(
+      [delivered, keepRates, now, names](model::State& state, store::Changes& changes) {
+        return applyManagedMasterData(state, delivered, keepRates, now, changes, names);
       },
-      {"customers", "projects", "activities", "entries", "activeTimer", "activityScope",
-       "selectedProjectId"});
+      store::Changes{"customers", "projects", "activities", "activeTimer", "activityScope",
+                     "selectedProjectId"}
+          .recordsOf("entries"));
   return {counts, {}};
 }
 

@@ -20,9 +20,11 @@ struct SyncCounts {
 };
 
 // `delivered`: {customers: [{id, name}], projects: [{id, name, customerId, status}],
-// activities: [{id, projectId, name, status}]}; status "archived" archives the record.
+// activities: [{id, projectId, name, status}]}; status "archived" archives the record. Names in
+// `changes` the entries whose activity it clears.
 SyncCounts applyManagedMasterData(model::State& state, const model::Json& delivered, bool keepRates,
-                                  model::Ms now, const model::DefaultNames& names = {});
+                                  model::Ms now, store::Changes& changes,
+                                  const model::DefaultNames& names = {});
 
 Outcome<SyncCounts> syncManagedMasterData(Context& ctx, const model::Json& delivered,
                                           bool keepRates, const model::DefaultNames& names = {});

@@ -104,42 +104,41 @@ Outcome<model::Project> addProject(Context& ctx, std::string_view name) {
   project.id = model::createId("project", now);
   project.createdAt = now;
   ctx.tracker.change(
-      [&](model::State& state) {
+      [project](model::State& state) {
         state.projects.push_back(project);
         state.selectedProjectId = project.id;
       },
-      {"projects", "selectedProjectId"});
+      store::Changes{"selectedProjectId"}.record("projects", project.id));
   ctx.hooks.emit("project:created", {{"project", model::toJson(project)}}, now);
   return {project, {"app.notices.projectCreated"}};
 }
 
 Outcome<model::Project> cloneProject(Context& ctx, std::string_view id, const CopyName& copyName) {
   const auto now = ctx.now();
-  model::Project clone;
-  std::string sourceId;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto cloneId = model::createId("project", now);
+  const auto clone = ctx.tracker.change(
+      [id = std::string(id), copyName, now, cloneId](model::State& state, store::Changes& changes) {
         const auto& source = requireProject(state, id);
-        sourceId = source.id;
-        clone = source;
-        clone.id = model::createId("project", now);
-        clone.name = cloneName(state, source.name, copyName);
-        clone.createdAt = now;
-        clone.managed = false;
-        clone.archived = false;
+        auto copy = source;
+        copy.id = cloneId;
+        copy.name = cloneName(state, source.name, copyName);
+        copy.createdAt = now;
+        copy.managed = false;
+        copy.archived = false;
         std::unordered_map<std::string, std::string> renamed;
-        auto copies = copyActivities(state, source.id, clone.id, now, renamed);
-        if (clone.defaultActivityId && renamed.contains(*clone.defaultActivityId)) {
-          clone.defaultActivityId = renamed.at(*clone.defaultActivityId);
+        auto copies = copyActivities(state, source.id, copy.id, now, renamed);
+        if (copy.defaultActivityId && renamed.contains(*copy.defaultActivityId)) {
+          copy.defaultActivityId = renamed.at(*copy.defaultActivityId);
         }
         const auto at = indexOf(state, source.id) + 1;
-        state.projects.insert(state.projects.begin() + static_cast<std::ptrdiff_t>(at), clone);
+        state.projects.insert(state.projects.begin() + static_cast<std::ptrdiff_t>(at), copy);
+        for (const auto& activity : copies) changes.record("activities", activity.id);
         std::move(copies.begin(), copies.end(), std::back_inserter(state.activities));
-        if (!state.activeTimer) state.selectedProjectId = clone.id;
+        if (!state.activeTimer) state.selectedProjectId = copy.id;
+        return copy;
       },
-      {"projects", "activities", "selectedProjectId"});
-  ctx.hooks.emit("project:created", {{"project", model::toJson(clone)}, {"clonedFrom", sourceId}},
-                 now);
+      store::Changes{"selectedProjectId"}.record("projects", cloneId).recordsOf("activities"));
+  ctx.hooks.emit("project:created", {{"project", model::toJson(clone)}, {"clonedFrom", id}}, now);
   return {clone, {"app.notices.projectCloned"}};
 }
 
@@ -147,14 +146,13 @@ Outcome<model::Project> updateProject(Context& ctx, std::string_view id,
                                       const model::Json& changes) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Project, changes);
-  model::Project updated;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto updated = ctx.tracker.change(
+      [id = std::string(id), changes](model::State& state) {
         auto& project = requireProject(state, id);
-        updated = appliedChanges(state, project, changes);
-        project = updated;
+        project = appliedChanges(state, project, changes);
+        return project;
       },
-      {"projects"});
+      store::Changes().record("projects", id));
   ctx.hooks.emit("project:updated",
                  {{"project", model::toJson(updated)},
                   {"changes", changes.is_object() ? changes : model::Json::object()}},
@@ -163,31 +161,31 @@ Outcome<model::Project> updateProject(Context& ctx, std::string_view id,
 }
 
 Outcome<int> moveProject(Context& ctx, std::string_view id, const model::Json& index) {
-  int landed = 0;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const int landed = ctx.tracker.change(
+      [id = std::string(id), index](model::State& state) {
         const auto from = indexOf(state, requireProject(state, id).id);
         const double wanted = js::toNumber(index);
         const double last = static_cast<double>(state.projects.size() - 1);
         const double target = std::isnan(wanted) ? 0 : std::clamp(std::floor(wanted), 0.0, last);
-        landed = static_cast<int>(target);
+        const int landedAt = static_cast<int>(target);
         auto project = std::move(state.projects[from]);
         state.projects.erase(state.projects.begin() + static_cast<std::ptrdiff_t>(from));
-        state.projects.insert(state.projects.begin() + landed, std::move(project));
+        state.projects.insert(state.projects.begin() + landedAt, std::move(project));
+        return landedAt;
       },
-      {"projects"});
+      store::Changes().record("projects", id));
   return {landed, {}};
 }
 
 Outcome<std::string> selectProject(Context& ctx, std::string_view id) {
-  std::string selected;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        selected = requireProject(state, id).id;
-        if (state.activeTimer && state.activeTimer->projectId != selected) {
+  const auto selected = ctx.tracker.change(
+      [id = std::string(id)](model::State& state) {
+        auto selectedId = requireProject(state, id).id;
+        if (state.activeTimer && state.activeTimer->projectId != selectedId) {
           throw UserError("errors.timerProjectSwitch");
         }
-        state.selectedProjectId = selected;
+        state.selectedProjectId = selectedId;
+        return selectedId;
       },
       {"selectedProjectId"});
   return {selected, {}};
@@ -195,26 +193,35 @@ Outcome<std::string> selectProject(Context& ctx, std::string_view id) {
 
 Outcome<model::Project> deleteProject(Context& ctx, std::string_view id) {
   const auto now = ctx.now();
-  model::Project removed;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        removed = requireProject(state, id);
-        if (timerRunsFor(state, removed.id)) throw UserError("errors.projectTimerDelete");
-        if (hasInvoicedEntries(state, removed.id)) {
+  const auto removed = ctx.tracker.change(
+      [id = std::string(id)](model::State& state, store::Changes& changes) {
+        auto project = requireProject(state, id);
+        if (timerRunsFor(state, project.id)) throw UserError("errors.projectTimerDelete");
+        if (hasInvoicedEntries(state, project.id)) {
           throw UserError("errors.projectHasInvoicedEntries");
         }
-        std::erase_if(state.projects, [&](const model::Project& p) { return p.id == removed.id; });
-        std::erase_if(state.activities,
-                      [&](const model::Activity& a) { return a.projectId == removed.id; });
-        std::erase_if(state.entries,
-                      [&](const model::Entry& e) { return e.projectId == removed.id; });
-        if (state.selectedProjectId == removed.id) {
+        std::erase_if(state.projects, [&](const model::Project& p) { return p.id == project.id; });
+        std::erase_if(state.activities, [&](const model::Activity& a) {
+          if (a.projectId != project.id) return false;
+          changes.record("activities", a.id);
+          return true;
+        });
+        std::erase_if(state.entries, [&](const model::Entry& e) {
+          if (e.projectId != project.id) return false;
+          changes.record("entries", e.id);
+          return true;
+        });
+        if (state.selectedProjectId == project.id) {
           state.selectedProjectId = state.projects.empty()
                                         ? std::nullopt
                                         : std::optional<std::string>(state.projects.front().id);
         }
+        return project;
       },
-      {"projects", "activities", "entries", "selectedProjectId"});
+      store::Changes{"selectedProjectId"}
+          .record("projects", id)
+          .recordsOf("activities")
+          .recordsOf("entries"));
   ctx.hooks.emit("project:deleted",
                  {{"project", model::toJson(removed)}, {"projectId", removed.id}}, now);
   return {removed, {"app.notices.projectDeleted"}};

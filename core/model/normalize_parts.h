@@ -44,4 +44,10 @@ std::optional<ActiveTimer> takeActiveTimer(J* value, const IdSet& projects,
 template <typename J>
 std::optional<InvoiceRecord> takeInvoice(J& value);
 
+// The stored selection when it names a kept project, else the first project (null without).
+std::optional<std::string> selectedProject(const Json* stored, const State& state,
+                                           const IdSet& projects);
+// Raises company.nextInvoiceNumber to the next number no invoice of its prefix holds.
+void raiseNextInvoiceNumber(State& state);
+
 }  // namespace tikra::model::detail

@@ -68,15 +68,6 @@ ActivityIndex indexOf(const std::vector<Activity>& activities) {
   return index;
 }
 
-std::optional<std::string> selectedProject(const Json* stored, const State& state,
-                                           const IdSet& projects) {
-  if (detail::isString(stored) && projects.contains(textOf(*stored))) {
-    return stored->get<std::string>();
-  }
-  if (state.projects.empty()) return std::nullopt;
-  return state.projects.front().id;
-}
-
 // Records of `document` normalised while it was parsed; its own member is then gone.
 struct Taken {
   TakenEntries* entries = nullptr;
@@ -129,9 +120,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
                                 [](J& record) { return detail::takeInvoice(record); });
 
   state.company = detail::takeCompany(memberOf(document, "company"));
-  state.company.nextInvoiceNumber =
-      std::max(state.company.nextInvoiceNumber,
-               nextFreeInvoiceNumber(state.invoices, state.company.invoiceNumberPrefix));
+  detail::raiseNextInvoiceNumber(state);
 
   state.settings = detail::takeSettings(memberOf(document, "settings"));
   state.plugins = detail::takePlugins(memberOf(document, "plugins"));
@@ -139,7 +128,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
                                  [](J& record) { return detail::takeBlockedArea(&record); });
 
   state.selectedProjectId =
-      selectedProject(memberOf(document, "selectedProjectId"), state, projectIds);
+      detail::selectedProject(memberOf(document, "selectedProjectId"), state, projectIds);
   state.activeTimer =
       detail::takeActiveTimer(memberOf(document, "activeTimer"), projectIds, activities);
 
@@ -171,6 +160,23 @@ NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultName
 }
 
 }  // namespace
+
+namespace detail {
+
+std::optional<std::string> selectedProject(const Json* stored, const State& state,
+                                           const IdSet& projects) {
+  if (isString(stored) && projects.contains(textOf(*stored))) return stored->get<std::string>();
+  if (state.projects.empty()) return std::nullopt;
+  return state.projects.front().id;
+}
+
+void raiseNextInvoiceNumber(State& state) {
+  state.company.nextInvoiceNumber =
+      std::max(state.company.nextInvoiceNumber,
+               nextFreeInvoiceNumber(state.invoices, state.company.invoiceNumberPrefix));
+}
+
+}  // namespace detail
 
 int DroppedCounts::total() const {
   return customers + projects + activities + entries + invoices + blockedAreas;

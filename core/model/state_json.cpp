@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
+#include "core/model/document_parts.h"
 #include "core/util/json_writer.h"
 #include "core/util/json_writer_buffer.h"
 
@@ -494,33 +496,45 @@ void emitAll(Sink& sink, std::string_view name, const std::vector<Record>& recor
   sink.endArray();
 }
 
+// The value of a top-level member that is no collection.
+template <typename Sink>
+void emitMember(Sink& sink, const State& state, std::string_view name) {
+  if (name == "version") {
+    sink.integer(state.version);
+  } else if (name == "activityScope") {
+    sink.string(toString(state.activityScope));
+  } else if (name == "selectedProjectId") {
+    optionalString(sink, state.selectedProjectId);
+  } else if (name == "activeTimer") {
+    if (state.activeTimer) {
+      emit(sink, *state.activeTimer);
+    } else {
+      sink.null();
+    }
+  } else if (name == "company") {
+    emit(sink, state.company);
+  } else if (name == "settings") {
+    emit(sink, state.settings);
+  } else if (name == "plugins") {
+    emit(sink, state.plugins);
+  } else {
+    throw std::logic_error("no member of the state document outside its collections: " +
+                           std::string(name));
+  }
+}
+
 template <typename Sink>
 void emit(Sink& sink, const State& state) {
   sink.beginObject();
-  sink.key("version");
-  sink.integer(state.version);
-  sink.key("activityScope");
-  sink.string(toString(state.activityScope));
-  sink.key("selectedProjectId");
-  optionalString(sink, state.selectedProjectId);
-  emitAll(sink, "projects", state.projects);
-  emitAll(sink, "activities", state.activities);
-  emitAll(sink, "entries", state.entries);
-  sink.key("activeTimer");
-  if (state.activeTimer) {
-    emit(sink, *state.activeTimer);
-  } else {
-    sink.null();
+  for (const auto& part : kDocumentParts) {
+    if (!part.collection) {
+      sink.key(part.name);
+      emitMember(sink, state, part.name);
+      continue;
+    }
+    withCollection(state, part.name,
+                   [&](const auto& records) { emitAll(sink, part.name, records); });
   }
-  emitAll(sink, "customers", state.customers);
-  emitAll(sink, "invoices", state.invoices);
-  emitAll(sink, "blockedAreas", state.blockedAreas);
-  sink.key("company");
-  emit(sink, state.company);
-  sink.key("settings");
-  emit(sink, state.settings);
-  sink.key("plugins");
-  emit(sink, state.plugins);
   sink.endObject();
 }
 
@@ -579,6 +593,40 @@ void appendState(std::string& out, const State& state) {
   reserveJsonText(out, expectedSize(state));
   TextSink sink(out);
   emit(sink, state);
+}
+
+void appendMember(std::string& out, const State& state, std::string_view member) {
+  TextSink sink(out);
+  emitMember(sink, state, member);
+}
+
+template <typename Record>
+void appendOne(std::string& out, const Record& record) {
+  TextSink sink(out);
+  if constexpr (std::is_same_v<Record, InvoiceRecord>) {
+    sink.invoice(record);
+  } else {
+    emit(sink, record);
+  }
+}
+
+void appendRecord(std::string& out, const Customer& record) {
+  appendOne(out, record);
+}
+void appendRecord(std::string& out, const Project& record) {
+  appendOne(out, record);
+}
+void appendRecord(std::string& out, const Activity& record) {
+  appendOne(out, record);
+}
+void appendRecord(std::string& out, const Entry& record) {
+  appendOne(out, record);
+}
+void appendRecord(std::string& out, const InvoiceRecord& record) {
+  appendOne(out, record);
+}
+void appendRecord(std::string& out, const BlockedArea& record) {
+  appendOne(out, record);
 }
 
 std::string serializeState(const State& state) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/model/state.h"
 
@@ -16,6 +17,16 @@ Json toJson(const State& state);
 std::string serializeState(const State& state);
 // The same text appended to `out`; a writer that keeps its buffer saves growing it each time.
 void appendState(std::string& out, const State& state);
+
+// The document's parts (document_parts.h) as serializeState writes them within the document:
+// the value of a member that is no collection, and one record of a collection.
+void appendMember(std::string& out, const State& state, std::string_view member);
+void appendRecord(std::string& out, const Customer& record);
+void appendRecord(std::string& out, const Project& record);
+void appendRecord(std::string& out, const Activity& record);
+void appendRecord(std::string& out, const Entry& record);
+void appendRecord(std::string& out, const InvoiceRecord& record);
+void appendRecord(std::string& out, const BlockedArea& record);
 
 Json toJson(const Company& company);
 Json toJson(const Settings& settings);

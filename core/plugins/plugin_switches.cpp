@@ -6,14 +6,12 @@ namespace tikra::plugins {
 
 nlohmann::ordered_json setPluginSwitches(store::Tracker& tracker, const PluginSwitches& switches) {
   for (const auto& [id, on] : switches) requireBuiltInPlugin(id);
-  nlohmann::ordered_json stored;
-  tracker.change(
-      [&](model::State& state) {
+  return tracker.change(
+      [switches](model::State& state) {
         for (const auto& [id, on] : switches) state.plugins.enabled[id] = on;
-        stored = state.plugins.enabled;
+        return state.plugins.enabled;
       },
       {"plugins"});
-  return stored;
 }
 
 }  // namespace tikra::plugins

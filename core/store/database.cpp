@@ -1,41 +1,10 @@
 #include "core/store/database.h"
 
+#include "core/store/schema.h"
 #include "core/store/storage_errors.h"
 
 namespace tikra::store {
 namespace {
-
-constexpr std::string_view kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS state (
-  id TEXT PRIMARY KEY,
-  revision INTEGER NOT NULL,
-  data TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
-) STRICT;
-CREATE TABLE IF NOT EXISTS meta (
-  id TEXT PRIMARY KEY,
-  data TEXT NOT NULL,
-  updated_at INTEGER NOT NULL
-) STRICT;
-CREATE TABLE IF NOT EXISTS files (
-  record_id TEXT NOT NULL,
-  plugin_id TEXT NOT NULL,
-  name TEXT NOT NULL,
-  text TEXT NOT NULL,
-  size INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL,
-  PRIMARY KEY (record_id, plugin_id, name)
-) STRICT;
-CREATE TABLE IF NOT EXISTS prefs (
-  key TEXT PRIMARY KEY,
-  value TEXT NOT NULL
-) STRICT;
-CREATE TABLE IF NOT EXISTS quarantine (
-  key TEXT NOT NULL,
-  raw TEXT NOT NULL,
-  set_aside_at INTEGER NOT NULL
-) STRICT;
-)sql";
 
 // A file that is not a database only shows itself on the first read. It means "this build
 // cannot read it", not "try again"; a damaged database is a different failure.
@@ -43,57 +12,15 @@ bool isUnreadableFile(int code) {
   return code == SQLITE_NOTADB;
 }
 
-std::int64_t userVersion(Connection& connection) {
-  Statement statement(connection, "PRAGMA user_version");
-  statement.step();
-  return statement.int64(0);
-}
-
-class BlobText final : public TextSource {
- public:
-  explicit BlobText(BlobReader& blob) : blob_(blob) {}
-  std::size_t read(std::span<char> buffer) override {
-    const auto count = blob_.read(offset_, buffer);
-    offset_ += count;
-    return count;
-  }
-  void rewind() override { offset_ = 0; }
-  std::size_t size() const override { return blob_.size(); }
-
- private:
-  BlobReader& blob_;
-  std::size_t offset_ = 0;
-};
-
 }  // namespace
 
 Database::Database(const std::filesystem::path& file) try : connection_(file, kBusyTimeoutMs) {
-  prepareSchema();
+  prepareSchema(connection_);
 } catch (const StorageError&) {
   throw;
 } catch (const SqliteError& e) {
   if (isUnreadableFile(e.code())) throw StorageIncompatibleError(e.what());
   throw StorageUnavailableError(e.what());
-}
-
-void Database::prepareSchema() {
-  if (userVersion(connection_) > kSchemaVersion) {
-    throw StorageIncompatibleError("The database was made by a newer version of the program");
-  }
-  connection_.exec("PRAGMA journal_mode=WAL");
-  connection_.exec("PRAGMA synchronous=FULL");
-  if (userVersion(connection_) == kSchemaVersion) return;
-  Transaction transaction(connection_);
-  // Another process may have created the schema while this one waited for the write lock.
-  const auto version = userVersion(connection_);
-  if (version > kSchemaVersion) {
-    throw StorageIncompatibleError("The database was made by a newer version of the program");
-  }
-  if (version < kSchemaVersion) {
-    connection_.exec(kSchema);
-    connection_.exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
-  }
-  transaction.commit();
 }
 
 std::int64_t Database::dataVersion() {
@@ -103,51 +30,32 @@ std::int64_t Database::dataVersion() {
 }
 
 std::optional<StateRow> Database::readState(std::string_view recordId) {
-  Statement statement(connection_, "SELECT revision, data, updated_at FROM state WHERE id = ?1");
-  statement.bind(1, recordId);
-  if (!statement.step()) return std::nullopt;
-  return StateRow{statement.int64(0), statement.text(1), statement.int64(2)};
+  auto rows = stateRows();
+  ReadTransaction transaction(connection_);
+  const auto head = rows.head(recordId);
+  if (!head) return std::nullopt;
+  return StateRow{head->revision, *rows.storedText(recordId), head->updatedAt};
 }
 
 bool Database::readStateBlocks(
-    std::string_view recordId,
+    std::string_view recordId, const EnvelopeCodec* codec,
     const std::function<void(std::int64_t revision, TextSource& text)>& use) {
-  ReadTransaction transaction(connection_);
-  std::int64_t rowid = 0;
-  std::int64_t revision = 0;
-  {
-    Statement statement(connection_, "SELECT rowid, revision FROM state WHERE id = ?1");
-    statement.bind(1, recordId);
-    if (!statement.step()) return false;
-    rowid = statement.int64(0);
-    revision = statement.int64(1);
-  }
-  BlobReader blob(connection_, "state", "data", rowid);
-  BlobText text(blob);
-  use(revision, text);
-  return true;
+  return stateRows().readDocument(
+      recordId, codec, [&](const StateHead& head, TextSource& text) { use(head.revision, text); });
 }
 
 std::optional<std::int64_t> Database::stateRevision(std::string_view recordId) {
-  Statement statement(connection_, "SELECT revision FROM state WHERE id = ?1");
-  statement.bind(1, recordId);
-  if (!statement.step()) return std::nullopt;
-  return statement.int64(0);
+  const auto head = stateRows().head(recordId);
+  if (!head) return std::nullopt;
+  return head->revision;
 }
 
 void Database::putState(std::string_view recordId, const StateRow& row) {
-  Statement statement(connection_,
-                      "INSERT INTO state (id, revision, data, updated_at) VALUES (?1, ?2, ?3, ?4) "
-                      "ON CONFLICT (id) DO UPDATE SET revision = excluded.revision, "
-                      "data = excluded.data, updated_at = excluded.updated_at");
-  // The document may be tens of megabytes; `row` outlives the statement.
-  statement.bind(1, recordId).bind(2, row.revision).bindInPlace(3, row.data).bind(4, row.updatedAt);
-  statement.run();
+  stateRows().putWhole(recordId, row.data, row.revision, row.updatedAt);
 }
 
 void Database::deleteState(std::string_view recordId) {
-  Statement statement(connection_, "DELETE FROM state WHERE id = ?1");
-  statement.bind(1, recordId).run();
+  stateRows().remove(recordId);
 }
 
 std::optional<MetaRow> Database::readMeta(std::string_view id) {
@@ -279,7 +187,8 @@ std::vector<QuarantinedValue> Database::quarantined() {
 
 void Database::clearData() {
   connection_.exec(
-      "DELETE FROM state; DELETE FROM meta; DELETE FROM files; DELETE FROM quarantine;");
+      "DELETE FROM state; DELETE FROM state_members; DELETE FROM state_records; "
+      "DELETE FROM state_log; DELETE FROM meta; DELETE FROM files; DELETE FROM quarantine;");
 }
 
 }  // namespace tikra::store

@@ -1,11 +1,13 @@
-// The program's SQLite database (`tikranext.db`): one state record per workspace, meta records
-// (the workspace registry, the legacy-import marker), plugin files, preferences, and damaged
-// values set aside by the user. Opening sets WAL mode and a busy timeout, so several windows and
-// processes may use one file at once; read-modify-writes run inside `Transaction`s.
+// The program's SQLite database (`tikranext.db`): one state record per workspace (laid out as
+// state_rows.h says), meta records (the workspace registry, the legacy-import marker), plugin
+// files, preferences, and damaged values set aside by the user. Opening sets WAL mode and a busy
+// timeout, so several windows and processes may use one file at once; read-modify-writes run
+// inside `Transaction`s.
 //
-// The schema version lives in PRAGMA user_version. A file made by a newer build, or a file that
-// is not a database, raises StorageIncompatibleError and is never touched; any other failure to
-// open raises StorageUnavailableError. One Database is one connection: one thread at a time.
+// Opening brings an older file up to the current schema (schema.h). A file made by a newer
+// build, or a file that is not a database, raises StorageIncompatibleError and is never touched;
+// any other failure to open raises StorageUnavailableError. One Database is one connection: one
+// thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/envelope.h"
+#include "core/store/schema.h"
 #include "core/store/sqlite.h"
+#include "core/store/state_rows.h"
 #include "core/util/ordered_parse.h"
 
 namespace tikra::store {
@@ -52,7 +57,7 @@ struct QuarantinedValue {
 
 class Database {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = store::kSchemaVersion;
   static constexpr int kBusyTimeoutMs = 5000;
 
   explicit Database(const std::filesystem::path& file);
@@ -61,14 +66,19 @@ class Database {
   // Changes whenever another connection (of any process) commits to the file.
   std::int64_t dataVersion();
 
+  // The record with its text as it lies (sealed rows as their envelopes).
   std::optional<StateRow> readState(std::string_view recordId);
-  // The record's revision and its text as a source read a block at a time (a document may be
-  // tens of megabytes), inside one read transaction; false when there is no such record.
-  bool readStateBlocks(std::string_view recordId,
+  // The record's revision and its document as a source read a block at a time (a document may
+  // be tens of megabytes), inside one read transaction; false when there is no such record.
+  // Rows sealed while a data key was set are opened with `codec`.
+  bool readStateBlocks(std::string_view recordId, const EnvelopeCodec* codec,
                        const std::function<void(std::int64_t revision, TextSource& text)>& use);
   std::optional<std::int64_t> stateRevision(std::string_view recordId);
+  // Stores `row.data` whole (state_rows.h), replacing whatever the record held.
   void putState(std::string_view recordId, const StateRow& row);
   void deleteState(std::string_view recordId);
+  // The record layout, for writes and reads of single parts.
+  StateRows stateRows() { return StateRows(connection_); }
 
   std::optional<MetaRow> readMeta(std::string_view id);
   void putMeta(std::string_view id, const MetaRow& row);
@@ -97,8 +107,6 @@ class Database {
   void clearData();
 
  private:
-  void prepareSchema();
-
   Connection connection_;
 };
 

@@ -82,6 +82,11 @@ bool Statement::step() {
   fail(db_, result, "Database request failed");
 }
 
+void Statement::reset() {
+  // The error of a failed step is reported by that step; resetting after it only clears it.
+  sqlite3_reset(stmt_);
+}
+
 std::int64_t Statement::int64(int column) const {
   return sqlite3_column_int64(stmt_, column);
 }
@@ -90,6 +95,12 @@ std::string Statement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   const int size = sqlite3_column_bytes(stmt_, column);
   return data ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+}
+
+std::string_view Statement::textView(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
 }
 
 bool Statement::isNull(int column) const {
@@ -122,12 +133,12 @@ std::size_t BlobReader::read(std::size_t offset, std::span<char> buffer) {
 }
 
 ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
-  connection_.exec("BEGIN");
+  connection_.exec("SAVEPOINT reading");
 }
 
 ReadTransaction::~ReadTransaction() {
   try {
-    connection_.exec("COMMIT");
+    connection_.exec("RELEASE reading");
   } catch (const SqliteError&) {
     // Nothing was written; a read transaction that cannot end cleanly ends with the connection.
   }

@@ -59,9 +59,13 @@ class Statement {
   // Advances to the next row; false when done. Statements without rows run on the first call.
   bool step();
   void run() { step(); }
+  // Back to before the first row, keeping the bound values.
+  void reset();
 
   std::int64_t int64(int column) const;
   std::string text(int column) const;
+  // The same without a copy, valid until the next step() or reset().
+  std::string_view textView(int column) const;
   bool isNull(int column) const;
 
  private:
@@ -90,7 +94,8 @@ class BlobReader {
   std::size_t size_ = 0;
 };
 
-// BEGIN: the reads inside see one snapshot of the file. Ends (COMMIT) when destroyed.
+// The reads inside see one snapshot of the file. Ends when destroyed. A savepoint, so it may also
+// sit inside a Transaction (whose snapshot it then shares).
 class ReadTransaction {
  public:
   explicit ReadTransaction(Connection& connection);

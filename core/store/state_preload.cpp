@@ -34,9 +34,9 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
         workspace::selectActiveWorkspace(registry, database->readPref(kActiveWorkspaceKey));
     std::optional<model::ParsedDocument> parsed;
     std::int64_t revision = 0;
-    const bool found = database->readStateBlocks(
-        active.recordId, [&](std::int64_t storedRevision, TextSource& text) {
-          revision = storedRevision;
+    const bool found = database->stateRows().readDocument(
+        active.recordId, nullptr, [&](const StateHead& head, TextSource& text) {
+          revision = head.revision;
           parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, active.recordId);
         });
     if (!found) return;

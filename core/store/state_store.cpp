@@ -4,6 +4,8 @@
 
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/store/document_write.h"
+#include "core/store/fixed_document.h"
 #include "core/store/pref_keys.h"
 #include "core/store/revision.h"
 #include "core/store/stored_value.h"
@@ -29,11 +31,14 @@ void logFailure(std::string_view step, const std::exception& e) {
 }  // namespace
 
 StateStore::StateStore(StorageSite& site, StoreHooks hooks)
-    : site_(site), hooks_(std::move(hooks)), hubId_(site.hub().add([this](const Announcement&) {
+    : site_(site),
+      hooks_(std::move(hooks)),
+      hubId_(site.hub().add([this](const Announcement&) {
         std::lock_guard lock(mutex_);
-        watcherPoked_ = true;
-        watcherWake_.notify_all();
-      })) {}
+        poked_ = true;
+        wake_.notify_all();
+      })),
+      fixed_(std::make_unique<FixedDocument>()) {}
 
 StateStore::~StateStore() {
   site_.hub().remove(hubId_);
@@ -58,11 +63,6 @@ bool StateStore::lastWriteFailed() const {
   return lastWriteFailed_;
 }
 
-std::uint64_t StateStore::persistSequence() const {
-  std::lock_guard lock(mutex_);
-  return persistSequence_;
-}
-
 bool StateStore::dataKeyActive() const {
   std::lock_guard lock(mutex_);
   return codec_ != nullptr;
@@ -73,9 +73,9 @@ void StateStore::setDataKey(std::shared_ptr<const EnvelopeCodec> codec) {
   codec_ = std::move(codec);
 }
 
-void StateStore::setWriteObserver(WriteObserver observer) {
+std::shared_ptr<const EnvelopeCodec> StateStore::codec() const {
   std::lock_guard lock(mutex_);
-  writeObserver_ = std::move(observer);
+  return codec_;
 }
 
 // ---- start-up -------------------------------------------------------------------------------
@@ -83,29 +83,18 @@ void StateStore::setWriteObserver(WriteObserver observer) {
 void StateStore::shutdown() {
   {
     std::unique_lock lock(mutex_);
-    if (writer_.joinable()) writerIdle_.wait(lock, [&] { return !pending_ && !inFlight_; });
+    if (thread_.joinable()) idle_.wait(lock, [&] { return !writeRequested_ && !writing_; });
     stopping_ = true;
   }
-  writerWake_.notify_all();
-  watcherWake_.notify_all();
-  if (writer_.joinable()) writer_.join();
-  if (watcher_.joinable()) watcher_.join();
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
   std::lock_guard databaseLock(databaseMutex_);
   database_.reset();
-  writerDatabase_.reset();
-  watcherDatabase_.reset();
+  threadDatabase_.reset();
   std::lock_guard lock(mutex_);
   mode_ = StorageMode::Uninitialized;
   revision_ = 0;
-  recheck_ = false;
-  watcherPoked_ = false;
-}
-
-void StateStore::startThreads() {
-  std::lock_guard lock(mutex_);
-  stopping_ = false;
-  writer_ = std::thread([this] { writerLoop(); });
-  watcher_ = std::thread([this] { watcherLoop(); });
+  poked_ = false;
 }
 
 InitResult StateStore::initializeStorage(const StoreOptions& options) {
@@ -134,12 +123,10 @@ InitResult StateStore::initializeDatabase() {
     std::int64_t revision = 0;
     std::optional<LoadDamage> damage;
     auto state = openActiveRecord(migrated, revision, damage);
-    auto writerDatabase = std::make_unique<Database>(path);
-    auto watcherDatabase = std::make_unique<Database>(path);
+    auto threadDatabase = std::make_unique<Database>(path);
     {
       std::lock_guard databaseLock(databaseMutex_);
-      writerDatabase_ = std::move(writerDatabase);
-      watcherDatabase_ = std::move(watcherDatabase);
+      threadDatabase_ = std::move(threadDatabase);
     }
     {
       std::lock_guard lock(mutex_);
@@ -147,7 +134,7 @@ InitResult StateStore::initializeDatabase() {
       revision_ = revision;
       lastWriteFailed_ = false;
     }
-    startThreads();
+    startThread();
     return {std::move(state),      StorageMode::Database, false, migrated, revision,
             estimateStorage(path), std::move(damage)};
   } catch (const SqliteError& e) {
@@ -188,17 +175,12 @@ InitResult StateStore::initializeLimited() {
     revision_ = 0;
     lastWriteFailed_ = false;
   }
-  startThreads();
+  startThread();
   return {std::move(state), StorageMode::Limited, true, false, 0, std::nullopt, std::move(damage)};
 }
 
 workspace::Registry StateStore::readRegistry() {
-  std::shared_ptr<const EnvelopeCodec> codec;
-  {
-    std::lock_guard lock(mutex_);
-    codec = codec_;
-  }
-  return store::readRegistry(*database_, codec.get(), now());
+  return store::readRegistry(*database_, codec().get(), now());
 }
 
 model::NormalizeResult StateStore::decodeState(std::string_view text, StoredValuePlace place,
@@ -209,22 +191,12 @@ model::NormalizeResult StateStore::decodeState(std::string_view text, StoredValu
 
 model::NormalizeResult StateStore::decodeState(TextSource& text, StoredValuePlace place,
                                                std::string_view key) {
-  std::shared_ptr<const EnvelopeCodec> codec;
-  {
-    std::lock_guard lock(mutex_);
-    codec = codec_;
-  }
-  return model::normalizeState(readStoredState(text, codec.get(), place, key), now(),
+  return model::normalizeState(readStoredState(text, codec().get(), place, key), now(),
                                site_.defaultNames());
 }
 
 std::string StateStore::encode(const std::string& plainJson) const {
-  std::shared_ptr<const EnvelopeCodec> codec;
-  {
-    std::lock_guard lock(mutex_);
-    codec = codec_;
-  }
-  return storedText(plainJson, codec.get());
+  return storedText(plainJson, codec().get());
 }
 
 // Without a data key the serialised text itself is returned: no copy of a large document.
@@ -243,16 +215,17 @@ std::string StateStore::recordIdOfActive() const {
 model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision,
                                           std::optional<LoadDamage>& damage) {
   const auto recordId = recordIdOfActive();
-  // What was read ahead never lost anything (state_preload.h).
+  // What was read ahead lay in rows and never lost anything (state_preload.h).
   if (auto preloaded = site_.takePreloadedState(recordId)) {
     revision = preloaded->revision;
     return std::move(preloaded->state);
   }
+  auto rows = database_->stateRows();
   for (int attempt = 1;; ++attempt) {
     std::optional<model::NormalizeResult> loaded;
     const bool found =
-        database_->readStateBlocks(recordId, [&](std::int64_t storedRevision, TextSource& text) {
-          revision = storedRevision;
+        rows.readDocument(recordId, codec().get(), [&](const StateHead& head, TextSource& text) {
+          revision = head.revision;
           loaded = decodeState(text, StoredValuePlace::StateRecord, recordId);
         });
     if (!found) {
@@ -260,7 +233,8 @@ model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision
       return createActiveRecord(migrated, damage);
     }
     damage = loadDamageOf(*loaded, revision);
-    if (!damage || repairRecord(recordId, loaded->state, revision, *damage)) {
+    // A record stored whole stays so until its first write, which stores it in rows.
+    if (!damage || storeLoaded(recordId, loaded->state, revision, damage ? &*damage : nullptr)) {
       return std::move(loaded->state);
     }
     if (attempt == kRepairAttempts) {
@@ -270,20 +244,25 @@ model::State StateStore::openActiveRecord(bool& migrated, std::int64_t& revision
 }
 
 // In one transaction, and only while the record is still the one that was read (same
-// revision): its text goes into the quarantine and the repaired document is stored over it.
-// A damaged revision counts as none, so the repaired record starts again at 1.
-bool StateStore::repairRecord(const std::string& recordId, const model::State& state,
-                              std::int64_t& revision, LoadDamage& damage) {
-  const auto data = storedTextOf(state);
+// revision): the damaged record's text goes into the quarantine, and the loaded document is
+// stored in rows over it. A damaged revision counts as none, so the stored record starts again
+// at 1.
+bool StateStore::storeLoaded(const std::string& recordId, const model::State& state,
+                             std::int64_t& revision, LoadDamage* damage) {
+  const auto write = documentWrite(state, Changes::everything());
   const auto at = now();
   try {
     Transaction transaction(database_->connection());
-    const auto row = database_->readState(recordId);
-    if (!row || row->revision != revision) return false;
-    const auto next = nextRevision(row->revision, 0);
+    auto rows = database_->stateRows();
+    const auto head = rows.head(recordId);
+    if (!head || head->revision != revision) return false;
+    const auto next = nextRevision(head->revision, 0);
     if (!next) throw StorageUnavailableError("No revision is left above the stored one");
-    damage.original = {recordId, database_->setAside({recordId, row->data, at}), {}};
-    database_->putState(recordId, {*next, data, at});
+    if (damage) {
+      damage->original = {
+          recordId, database_->setAside({recordId, *rows.storedText(recordId), at}), {}};
+    }
+    rows.write(recordId, write, codec().get(), *next, at);
     transaction.commit();
     revision = *next;
     return true;
@@ -305,17 +284,21 @@ model::State StateStore::createActiveRecord(bool& migrated, std::optional<LoadDa
   }
   auto state = start ? std::move(start->loaded.state) : model::createEmptyState();
   const auto plain = model::serializeState(state);
-  const auto data = encode(plain);
   const auto written = now();
+  auto rows = database_->stateRows();
   bool wroteMarker = false;
   {
     Transaction transaction(database_->connection());
     // Another window may have created the record while this one prepared it: theirs stands.
-    if (const auto row = database_->readState(recordId)) {
+    if (rows.head(recordId)) {
+      std::optional<model::State> theirs;
+      rows.readDocument(recordId, codec().get(), [&](const StateHead&, TextSource& text) {
+        theirs = decodeState(text, StoredValuePlace::StateRecord, recordId).state;
+      });
       transaction.commit();
-      return decodeState(row->data, StoredValuePlace::StateRecord, recordId).state;
+      return std::move(*theirs);
     }
-    database_->putState(recordId, {1, data, written});
+    rows.write(recordId, documentWrite(state, Changes::everything()), codec().get(), 1, written);
     if (active.isDefault() && !database_->readMeta(kImportMarkerId)) {
       database_->putMeta(kImportMarkerId,
                          {nlohmann::json{{"completedAt", written}}.dump(), written});
@@ -325,14 +308,14 @@ model::State StateStore::createActiveRecord(bool& migrated, std::optional<LoadDa
   }
   migrated = start && !start->loaded.replaced;
 
-  const auto back = database_->readState(recordId);
-  std::string backText = back ? back->data : std::string();
-  if (hooks_.alterReadBack) hooks_.alterReadBack(backText);
+  std::optional<std::string> back;
+  rows.readDocument(recordId, codec().get(),
+                    [&](const StateHead&, TextSource& text) { back = wholeText(text); });
+  if (back && hooks_.alterReadBack) hooks_.alterReadBack(*back);
   bool same = false;
   try {
-    same =
-        back && model::serializeState(
-                    decodeState(backText, StoredValuePlace::StateRecord, recordId).state) == plain;
+    same = back && model::serializeState(
+                       decodeState(*back, StoredValuePlace::StateRecord, recordId).state) == plain;
   } catch (const StorageError&) {
     same = false;
   }
@@ -344,9 +327,9 @@ model::State StateStore::createActiveRecord(bool& migrated, std::optional<LoadDa
   }
 
   Transaction transaction(database_->connection());
-  if (const auto row = database_->readState(recordId);
-      row && row->revision == 1 && row->data == data) {
-    database_->deleteState(recordId);
+  if (const auto head = rows.head(recordId);
+      head && head->revision == 1 && head->updatedAt == written) {
+    rows.remove(recordId);
   }
   if (wroteMarker) database_->deleteMeta(kImportMarkerId);
   transaction.commit();
@@ -412,236 +395,6 @@ StorageStatus StateStore::storageStatus() const {
   return status;
 }
 
-std::function<void()> StateStore::subscribe(Subscriber subscriber) {
-  std::lock_guard lock(mutex_);
-  const int id = nextSubscriber_++;
-  subscribers_.emplace(id, std::move(subscriber));
-  return [this, id] {
-    std::lock_guard deliveryLock(deliveryMutex_);
-    std::lock_guard subscribersLock(mutex_);
-    subscribers_.erase(id);
-  };
-}
-
-// ---- writing --------------------------------------------------------------------------------
-
-std::shared_future<bool> StateStore::persistState(const model::State& state) {
-  auto copy = std::make_shared<model::State>(state);
-  return persistFrom([copy] { return std::move(*copy); });
-}
-
-std::shared_future<bool> StateStore::persistFrom(StateSource source) {
-  std::lock_guard lock(mutex_);
-  if (mode_ == StorageMode::Uninitialized) {
-    std::promise<bool> refused;
-    refused.set_value(false);
-    return refused.get_future().share();
-  }
-  ++persistSequence_;
-  if (pending_) {
-    pending_->source = std::move(source);
-    return pending_->done;
-  }
-  auto promise = std::make_shared<std::promise<bool>>();
-  pending_ = Pending{std::move(source), promise, promise->get_future().share()};
-  writerWake_.notify_all();
-  return pending_->done;
-}
-
-void StateStore::flushPersistence() {
-  std::unique_lock lock(mutex_);
-  writerIdle_.wait(lock, [&] { return !pending_ && !inFlight_; });
-}
-
-void StateStore::writerLoop() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    writerWake_.wait(lock, [&] { return stopping_ || pending_.has_value(); });
-    if (!pending_) break;
-    Pending job = std::move(*pending_);
-    pending_.reset();
-    inFlight_ = true;
-    lock.unlock();
-
-    if (hooks_.beforeWrite) hooks_.beforeWrite();
-    WriteOutcome outcome;
-    outcome.ok = writeOnce(job.source, outcome.revision);
-
-    lock.lock();
-    lastWriteFailed_ = !outcome.ok;
-    const auto observer = writeObserver_;
-    lock.unlock();
-    if (observer) observer(outcome);
-    job.promise->set_value(outcome.ok);
-
-    lock.lock();
-    inFlight_ = false;
-    if (!pending_) {
-      writerIdle_.notify_all();
-      if (recheck_) {
-        watcherPoked_ = true;
-        watcherWake_.notify_all();
-      }
-    }
-  }
-}
-
-bool StateStore::writeOnce(const StateSource& source, std::int64_t& revision) {
-  try {
-    model::State state = source();
-    if (mode() == StorageMode::Limited) {
-      writeLimited(state);
-      revision = 0;
-      site_.hub().announce(hubId_, {recordIdOfActive(), 0});
-      return true;
-    }
-    if (!writeDatabase(state, revision)) return false;
-    site_.hub().announce(hubId_, {recordIdOfActive(), revision});
-    return true;
-  } catch (const std::exception& e) {
-    logFailure("State could not be persisted in the database:", e);
-    return false;
-  }
-}
-
-// The text of a large document is tens of megabytes: it is made once and handed to the database
-// without further copies, and let go after the write.
-bool StateStore::writeDatabase(const model::State& state, std::int64_t& revision) {
-  std::int64_t own = 0;
-  {
-    std::lock_guard lock(mutex_);
-    own = revision_;
-  }
-  const auto recordId = recordIdOfActive();
-  StateRow row;
-  row.data = storedTextOf(state);
-  row.updatedAt = now();
-  Transaction transaction(writerDatabase_->connection());
-  const auto stored = writerDatabase_->stateRevision(recordId).value_or(0);
-  const auto next = nextRevision(stored, own);
-  if (!next) throw StorageError("revision-exhausted", "No revision is left above the stored one");
-  revision = *next;
-  row.revision = revision;
-  writerDatabase_->putState(recordId, row);
-  transaction.commit();
-  std::lock_guard lock(mutex_);
-  revision_ = std::max(revision_, revision);
-  return true;
-}
-
-void StateStore::writeLimited(const model::State& state) {
-  auto text = model::serializeState(state);
-  site_.preferences().set(limitedStateKey(activeWorkspace()), text);
-  std::lock_guard lock(mutex_);
-  limitedText_ = std::move(text);
-}
-
-// ---- other writers --------------------------------------------------------------------------
-
-void StateStore::watcherLoop() {
-  std::int64_t lastVersion = 0;
-  const bool limited = mode() == StorageMode::Limited;
-  try {
-    if (!limited) lastVersion = watcherDatabase_->dataVersion();
-  } catch (const std::exception& e) {
-    logFailure("Cross-window state could not be loaded:", e);
-  }
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    watcherWake_.wait_for(lock, hooks_.pollInterval, [&] { return stopping_ || watcherPoked_; });
-    if (stopping_) break;
-    const bool poked = watcherPoked_;
-    watcherPoked_ = false;
-    lock.unlock();
-    try {
-      // The limited-mode key has no version to watch; reading it is what tells.
-      const auto version = limited ? lastVersion : watcherDatabase_->dataVersion();
-      if (limited || poked || version != lastVersion) {
-        lastVersion = version;
-        checkForeign();
-      }
-    } catch (const std::exception& e) {
-      logFailure("Cross-window state could not be loaded:", e);
-    }
-    lock.lock();
-  }
-}
-
-// Another window's document is taken only while this store has nothing pending or in flight: a
-// write of ours that is still to come lands above it and wins, and taking the other document
-// now would make this window show something that will not be stored.
-void StateStore::checkForeign() {
-  StorageMode mode = StorageMode::Uninitialized;
-  std::int64_t own = 0;
-  std::string ownText;
-  {
-    std::lock_guard lock(mutex_);
-    mode = mode_;
-    if (mode == StorageMode::Uninitialized) return;
-    if (pending_ || inFlight_) {
-      recheck_ = true;
-      return;
-    }
-    recheck_ = false;
-    own = revision_;
-    ownText = limitedText_;
-  }
-  auto candidate = mode == StorageMode::Database ? readNewerRecord(own) : readChangedKey(ownText);
-  if (candidate) deliverForeign(*candidate);
-}
-
-std::optional<StateStore::Candidate> StateStore::readNewerRecord(std::int64_t own) {
-  const auto recordId = recordIdOfActive();
-  // A damaged revision is no newer one: the next write or start repairs the record.
-  const auto stored = watcherDatabase_->stateRevision(recordId);
-  if (!stored || !isUsableRevision(*stored) || *stored <= own) return std::nullopt;
-  std::optional<Candidate> candidate;
-  watcherDatabase_->readStateBlocks(recordId, [&](std::int64_t revision, TextSource& text) {
-    if (revision <= own || !isUsableRevision(revision)) return;
-    candidate =
-        Candidate{decodeState(text, StoredValuePlace::StateRecord, recordId).state, revision, {}};
-  });
-  return candidate;
-}
-
-std::optional<StateStore::Candidate> StateStore::readChangedKey(const std::string& ownText) {
-  const auto key = limitedStateKey(activeWorkspace());
-  auto text = site_.preferences().get(key);
-  if (!text || *text == ownText) return std::nullopt;
-  try {
-    const auto value = readStoredValue(*text, nullptr, StoredValuePlace::Preference, key);
-    return Candidate{model::normalizeState(value, now(), site_.defaultNames()).state, 0,
-                     std::move(*text)};
-  } catch (const StorageError&) {
-    // Seen once is enough: the next start reports the damage.
-    std::lock_guard lock(mutex_);
-    limitedText_ = std::move(*text);
-    throw;
-  }
-}
-
-void StateStore::deliverForeign(const Candidate& candidate) {
-  std::lock_guard deliveryLock(deliveryMutex_);
-  std::vector<Subscriber> subscribers;
-  std::uint64_t sequence = 0;
-  {
-    std::lock_guard lock(mutex_);
-    if (pending_ || inFlight_) {
-      recheck_ = true;
-      return;
-    }
-    if (mode_ == StorageMode::Database && candidate.revision <= revision_) return;
-    if (mode_ == StorageMode::Limited && candidate.text == limitedText_) return;
-    revision_ = candidate.revision;
-    limitedText_ = candidate.text;
-    sequence = persistSequence_;
-    for (const auto& [id, subscriber] : subscribers_) subscribers.push_back(subscriber);
-  }
-  for (const auto& subscriber : subscribers) {
-    subscriber({candidate.state, candidate.revision, sequence});
-  }
-}
-
 // ---- reset ----------------------------------------------------------------------------------
 
 void StateStore::withDatabase(const std::function<void(Database&)>& fn) {
@@ -658,11 +411,9 @@ void StateStore::withDatabase(const std::function<void(Database&)>& fn) {
 void StateStore::resetAllStorage() {
   {
     std::lock_guard lock(mutex_);
-    if (pending_) {
-      pending_->promise->set_value(false);
-      pending_.reset();
-    }
+    writeRequested_ = false;
   }
+  fixed_->drop();
   flushPersistence();
   try {
     withDatabase([](Database& database) {

@@ -5,23 +5,23 @@
 // state under preference keys, in the prefs table or — when the database cannot be opened — in
 // the limited-mode file).
 //
-// Writes: persistState puts a deep copy into the one pending slot, persistFrom a source that the
-// writer thread asks for the document when it starts the write (so the caller never waits for
-// a copy of a large document); the writer stores one document at a time, so intermediate
-// states are skipped. Each write is one transaction that stores
-// revision = max(stored + 1, own + 1) (revision.h), so revisions never go back and the last
-// writer wins.
+// Writes: the window's live document (a Tracker, live_document.h) attaches itself and asks for
+// writes with requestWrite(); requests that come faster than the disk collapse into one. The
+// store's one thread then writes, in one transaction, what the document has not stored yet —
+// the rows of the parts its changes named (state_rows.h) — and only on top of the revision the
+// document is based on: when another writer stored first, the document first takes what that
+// writer changed and applies its own pending changes again (compare and swap; no stored change
+// is ever written over). Each write stores the revision above the stored one (revision.h).
+// persistState stores a whole document for callers without a tracker.
 //
 // Loading: a stored document that loses anything to normalisation, or whose revision is damaged,
 // has its original set aside before the repaired document is stored over it (load_damage.h);
-// the start-up result says what was lost.
+// the start-up result says what was lost. A document stored whole (state_rows.h) is stored in
+// rows by its first write.
 //
-// Other writers: a watcher thread learns of other stores' writes (announcements from this
+// Other writers: the store's thread also learns of other stores' writes (announcements from this
 // process, PRAGMA data_version for other processes; in limited mode, a changed state key) and
-// hands a newer revision of the active workspace to the subscribers — but only while this store has
-// no write pending or in flight (its own write will land later and win).
-// `ForeignState::persistSequence` lets a subscriber see whether a write was queued after the
-// revision was taken; if so it must not apply it.
+// hands a newer revision of the active workspace to the document.
 #pragma once
 
 #include <atomic>
@@ -40,6 +40,7 @@
 #include "core/model/state.h"
 #include "core/store/database.h"
 #include "core/store/envelope.h"
+#include "core/store/live_document.h"
 #include "core/store/load_damage.h"
 #include "core/store/storage_errors.h"
 #include "core/store/storage_estimate.h"
@@ -47,6 +48,8 @@
 #include "core/workspace/registry.h"
 
 namespace tikra::store {
+
+class FixedDocument;
 
 enum class StorageMode { Uninitialized, Database, Limited };
 
@@ -73,21 +76,10 @@ struct StorageStatus {
   std::int64_t revision = 0;
 };
 
-struct ForeignState {
-  model::State state;
-  std::int64_t revision = 0;
-  std::uint64_t persistSequence = 0;
-};
-
-struct WriteOutcome {
-  bool ok = false;
-  std::int64_t revision = 0;
-};
-
 // Test seams; production leaves them empty.
 struct StoreHooks {
   std::function<std::int64_t()> clock;  // ms; the system clock when empty
-  // Runs on the writer thread before each write, with no lock held.
+  // Runs on the store's thread before each write, with no lock held.
   std::function<void()> beforeWrite;
   // May change the text read back after the first write of a workspace.
   std::function<void(std::string&)> alterReadBack;
@@ -98,12 +90,6 @@ struct StoreHooks {
 // overlap other calls on the same store (the host runs them on its one serial queue).
 class StateStore {
  public:
-  using Subscriber = std::function<void(const ForeignState&)>;
-  using WriteObserver = std::function<void(const WriteOutcome&)>;
-  // Called on the writer thread, with no lock of the store held, for the document to store; it
-  // must answer a document at least as new as the one persistFrom was called for.
-  using StateSource = std::function<model::State()>;
-
   explicit StateStore(StorageSite& site, StoreHooks hooks = {});
   ~StateStore();
   StateStore(const StateStore&) = delete;
@@ -113,17 +99,16 @@ class StateStore {
   // StorageUnavailableError, StoredDataCorruptError, StorageLockedError or StorageError.
   InitResult initializeStorage(const StoreOptions& options = {});
 
-  // Resolves true once a write containing this copy (or a later one) landed.
+  // The live document this store keeps stored, based on the revision initializeStorage
+  // returned; null detaches it (after flushPersistence). One at a time.
+  void attach(LiveDocument* document);
+  // The attached document changed: a write follows soon.
+  void requestWrite();
+  // For callers without a document: stores `state` whole. Resolves true once a write containing
+  // this copy (or a later one) landed.
   std::shared_future<bool> persistState(const model::State& state);
-  // The same, with the document taken from `source` when the write starts. The source must stay
-  // callable until flushPersistence returns.
-  std::shared_future<bool> persistFrom(StateSource source);
-  // Returns after the write in flight and every copy queued behind it landed (or failed).
+  // Returns after every write requested so far landed (or failed).
   void flushPersistence();
-  // The returned function unsubscribes. Subscribers run on the watcher thread.
-  std::function<void()> subscribe(Subscriber subscriber);
-  // Runs on the writer thread after every write.
-  void setWriteObserver(WriteObserver observer);
   StorageStatus storageStatus() const;
   // Stored data here is a file that nothing evicts, so once initialised the answer is yes.
   bool requestPersistentStorage() const { return mode() != StorageMode::Uninitialized; }
@@ -162,46 +147,36 @@ class StateStore {
   void deleteWorkspaceData(const workspace::WorkspaceRecord& record);
 
   StorageSite& site() { return site_; }
-  // The text a write of `state` stores: its JSON, sealed while a data key is set.
+  // The document as one text, as backups and downloads carry it: its JSON, sealed while a data
+  // key is set.
   std::string storedTextOf(const model::State& state) const;
   StorageMode mode() const;
   bool lastWriteFailed() const;
-  // Counts persistState and persistFrom calls; see ForeignState.
-  std::uint64_t persistSequence() const;
   std::int64_t now() const;
   // Throws UserError "storage-not-initialized" unless initialised.
   void requireInitialized() const;
 
  private:
-  struct Pending {
-    StateSource source;
-    std::shared_ptr<std::promise<bool>> promise;
-    std::shared_future<bool> done;
-  };
+  class DatabaseState;
 
   void shutdown();
-  void startThreads();
-  void writerLoop();
-  bool writeOnce(const StateSource& source, std::int64_t& revision);
-  bool writeDatabase(const model::State& state, std::int64_t& revision);
-  void writeLimited(const model::State& state);
-  // Another window's document, read while this store was idle.
-  struct Candidate {
-    model::State state;
-    std::int64_t revision = 0;
-    std::string text;  // limited mode: the stored text it came from
-  };
-  void watcherLoop();
-  void checkForeign();
-  std::optional<Candidate> readNewerRecord(std::int64_t own);
-  std::optional<Candidate> readChangedKey(const std::string& ownText);
-  void deliverForeign(const Candidate& candidate);
+  void startThread();
+  void run();
+  void writeOnce();
+  void writeDatabase(LiveDocument& document);
+  void writeLimited(LiveDocument& document);
+  void catchUp();
+  void catchUpDatabase(LiveDocument& document);
+  void catchUpLimited(LiveDocument& document);
+  LiveDocument* document();
   InitResult initializeLimited();
   InitResult initializeDatabase();
   model::State openActiveRecord(bool& migrated, std::int64_t& revision,
                                 std::optional<LoadDamage>& damage);
-  bool repairRecord(const std::string& recordId, const model::State& state, std::int64_t& revision,
-                    LoadDamage& damage);
+  // Stores a repaired document in rows over the record it came from, setting the original aside
+  // first; false when the record changed since it was read.
+  bool storeLoaded(const std::string& recordId, const model::State& state, std::int64_t& revision,
+                   LoadDamage* damage);
   model::State createActiveRecord(bool& migrated, std::optional<LoadDamage>& damage);
   // A state kept under a preference key, with the key and the text it came from.
   struct PreferenceState {
@@ -216,6 +191,7 @@ class StateStore {
   std::string limitedStateKey(const workspace::WorkspaceRecord& record) const;
   std::string limitedFileKey(std::string_view pluginId, std::string_view name) const;
   std::string recordIdOfActive() const;
+  std::shared_ptr<const EnvelopeCodec> codec() const;
   model::NormalizeResult decodeState(std::string_view text, StoredValuePlace place,
                                      std::string_view key);
   model::NormalizeResult decodeState(TextSource& text, StoredValuePlace place,
@@ -230,37 +206,28 @@ class StateStore {
 
   mutable std::mutex mutex_;
   StorageMode mode_ = StorageMode::Uninitialized;
+  // The revision the document is based on: the last one this store wrote or took.
   std::int64_t revision_ = 0;
   workspace::Registry registry_;
   std::string activeId_;
   std::shared_ptr<const EnvelopeCodec> codec_;
-  std::map<int, Subscriber> subscribers_;
-  int nextSubscriber_ = 1;
-  WriteObserver writeObserver_;
+  LiveDocument* document_ = nullptr;
+  std::unique_ptr<FixedDocument> fixed_;
   bool lastWriteFailed_ = false;
   std::string limitedText_;  // limited mode: the state text last written or taken by this store
 
-  // Writer: one pending slot, one write in flight.
-  std::condition_variable writerWake_;
-  std::condition_variable writerIdle_;
-  std::optional<Pending> pending_;
-  bool inFlight_ = false;
-  std::uint64_t persistSequence_ = 0;
+  // The store's thread: writes when asked, catches up when poked or when the file changed.
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool writeRequested_ = false;
+  bool writing_ = false;
+  bool poked_ = false;
   bool stopping_ = false;
 
-  // Watcher: woken by announcements, by the writer going idle, or by the poll interval.
-  std::condition_variable watcherWake_;
-  bool watcherPoked_ = false;
-  bool recheck_ = false;
-
-  // Held while subscribers run, so that unsubscribing waits for a delivery in progress.
-  std::mutex deliveryMutex_;
   std::mutex databaseMutex_;
   std::unique_ptr<Database> database_;  // for calls from the store's users
-  std::unique_ptr<Database> writerDatabase_;
-  std::unique_ptr<Database> watcherDatabase_;
-  std::thread writer_;
-  std::thread watcher_;
+  std::unique_ptr<Database> threadDatabase_;
+  std::thread thread_;
 };
 
 }  // namespace tikra::store

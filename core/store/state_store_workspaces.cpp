@@ -1,6 +1,7 @@
 // The workspace side of the store: the registry and the records of workspaces other than the
 // active one.
 #include "core/model/state_json.h"
+#include "core/store/document_write.h"
 #include "core/store/pref_keys.h"
 #include "core/store/state_store.h"
 #include "core/util/user_error.h"
@@ -47,11 +48,12 @@ void StateStore::createWorkspaceState(const workspace::WorkspaceRecord& record,
       site_.preferences().set(limitedStateKey(record), plain);
       return;
     }
-    const auto data = encode(plain);
+    const auto write = documentWrite(state, Changes::everything());
+    const auto sealing = codec();
     const auto written = now();
     withDatabase([&](Database& database) {
       Transaction transaction(database.connection());
-      database.putState(record.recordId, {1, data, written});
+      database.stateRows().write(record.recordId, write, sealing.get(), 1, written);
       transaction.commit();
     });
   } catch (const StorageError&) {

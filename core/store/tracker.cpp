@@ -1,9 +1,9 @@
 #include "core/store/tracker.h"
 
-#include <algorithm>
+#include <iostream>
 
 #include "core/model/state_json.h"
-#include "core/util/user_error.h"
+#include "core/store/catch_up.h"
 
 namespace tikra::store {
 namespace {
@@ -23,15 +23,16 @@ void removeDeviceSecrets(model::Json& document) {
 }  // namespace
 
 Tracker::Tracker(StateStore& store, model::State initial)
-    : store_(store), workspaceId_(store.activeWorkspace().id), state_(std::move(initial)) {
-  store_.setWriteObserver([this](const WriteOutcome& outcome) { onWritten(outcome); });
-  unsubscribe_ = store_.subscribe([this](const ForeignState& foreign) { onForeign(foreign); });
+    : store_(store),
+      workspaceId_(store.activeWorkspace().id),
+      state_(std::move(initial)),
+      revision_(store.storageStatus().revision) {
+  store_.attach(this);
 }
 
 Tracker::~Tracker() {
-  unsubscribe_();
   store_.flushPersistence();
-  store_.setWriteObserver(nullptr);
+  store_.attach(nullptr);
 }
 
 model::State Tracker::state() const {
@@ -43,138 +44,166 @@ bool Tracker::storageDegraded() const {
   return store_.mode() == StorageMode::Limited;
 }
 
-void Tracker::setChangeListener(ChangeListener listener) {
+void Tracker::setListeners(TrackerListeners listeners) {
   std::lock_guard lock(listenerMutex_);
-  listener_ = std::move(listener);
+  listeners_ = std::move(listeners);
 }
 
-void Tracker::change(const std::function<void(model::State&)>& fn,
-                     std::vector<std::string> changed) {
-  std::lock_guard lock(mutex_);
-  fn(state_);
-  if (changed.empty() || std::find(changed.begin(), changed.end(), "entries") != changed.end()) {
-    entriesMayHaveChanged();
-  }
-  {
-    std::lock_guard listenerLock(listenerMutex_);
-    if (changed.empty()) {
-      changedSinceWrite_.reset();
-    } else if (changedSinceWrite_) {
-      changedSinceWrite_->insert(changed.begin(), changed.end());
-    }
-  }
-  dirty_ = true;
-  if (batchDepth_ == 0) persistLocked();
-}
+// ---- changes ---------------------------------------------------------------------------------
 
-void Tracker::persistLocked() {
-  dirty_ = false;
-  sourcePending_ = true;
-  store_.persistFrom([this] { return snapshotForWriter(); });
-}
-
-model::State Tracker::snapshotForWriter() {
-  model::State snapshot;
-  std::uint64_t version = 0;
+void Tracker::apply(const Operation& first, Operation again, Changes named) {
   {
     std::lock_guard lock(mutex_);
-    sourcePending_ = false;
-    if (batchDepth_ > 0 && batchBase_) {
-      model::State base = std::move(*batchBase_);
-      batchBase_.reset();
-      return base;
+    Changes changes = named;
+    first(state_, changes);
+    if (changes.empty()) changes = Changes::everything();
+    touched(changes);
+    unwritten_.merge(changes);
+    pending_.push_back({std::move(again), std::move(named), changes});
+    if (batchDepth_ > 0) {
+      batchChanges_.merge(changes);
+      return;
     }
-    snapshot = state_;
-    version = entriesVersion_;
-    if (entryTimes_ && entryTimesVersion_ == version) return snapshot;
+    announce(changes);
   }
-  keepEntryTimes(snapshot, version);
-  return snapshot;
-}
-
-const model::EntryTimes* Tracker::entryTimes() const {
-  return entryTimes_ && entryTimesVersion_ == entriesVersion_ ? entryTimes_.get() : nullptr;
+  store_.requestWrite();
 }
 
 // Under the lock.
-void Tracker::entriesMayHaveChanged() {
-  ++entriesVersion_;
+void Tracker::touched(const Changes& changes) {
+  if (changes.touches("entries")) ++entriesVersion_;
 }
 
-// Made from the writer's copy outside the lock; kept only if no change touched entries since.
-void Tracker::keepEntryTimes(const model::State& snapshot, std::uint64_t entriesVersion) {
-  auto times = std::make_shared<const model::EntryTimes>(model::entryTimesOf(snapshot.entries));
-  std::lock_guard lock(mutex_);
-  if (entriesVersion_ != entriesVersion) return;
-  entryTimes_ = std::move(times);
-  entryTimesVersion_ = entriesVersion;
+// Under the lock: the next write stores what changes now, unless one is in flight already.
+std::int64_t Tracker::expectedRevision() const {
+  if (store_.mode() == StorageMode::Limited) return 0;
+  return revision_ + (taken_ > 0 ? 2 : 1);
+}
+
+// Under the lock, so that events reach the listener in the order their changes happened.
+void Tracker::announce(const Changes& changes) {
+  announce(changes, expectedRevision());
+}
+
+void Tracker::announce(const Changes& changes, std::int64_t revision) {
+  std::lock_guard lock(listenerMutex_);
+  if (listeners_.changed) listeners_.changed({workspaceId_, revision, changes});
 }
 
 Tracker::Batch::Batch(Tracker& tracker) : tracker_(tracker) {
   std::lock_guard lock(tracker_.mutex_);
-  if (++tracker_.batchDepth_ == 1 && tracker_.sourcePending_) tracker_.batchBase_ = tracker_.state_;
+  ++tracker_.batchDepth_;
 }
 
 Tracker::Batch::~Batch() {
-  std::lock_guard lock(tracker_.mutex_);
-  if (--tracker_.batchDepth_ > 0) return;
-  tracker_.batchBase_.reset();
-  if (tracker_.dirty_) tracker_.persistLocked();
+  {
+    std::lock_guard lock(tracker_.mutex_);
+    if (--tracker_.batchDepth_ > 0) return;
+    if (tracker_.batchChanges_.empty()) return;
+    tracker_.announce(std::exchange(tracker_.batchChanges_, Changes()));
+  }
+  tracker_.store_.requestWrite();
+}
+
+const model::EntryTimes* Tracker::entryTimes() const {
+  if (!entryTimes_ || entryTimesVersion_ != entriesVersion_) {
+    entryTimes_ = std::make_shared<const model::EntryTimes>(model::entryTimesOf(state_.entries));
+    entryTimesVersion_ = entriesVersion_;
+  }
+  return entryTimes_.get();
 }
 
 void Tracker::flushPersistence() {
   store_.flushPersistence();
 }
 
-void Tracker::onWritten(const WriteOutcome& outcome) {
-  persistFailed_ = !outcome.ok;
-  StateChange change{workspaceId_, outcome.revision, {}, !outcome.ok};
-  {
-    std::lock_guard lock(listenerMutex_);
-    if (changedSinceWrite_)
-      change.changed.assign(changedSinceWrite_->begin(), changedSinceWrite_->end());
-    changedSinceWrite_ = std::set<std::string>();
-  }
-  emit(change);
+// ---- what the store's thread asks ------------------------------------------------------------
+
+std::optional<DocumentWrite> Tracker::takeWrite(bool whole) {
+  std::lock_guard lock(mutex_);
+  // The batch's end asks for the write again.
+  if (batchDepth_ > 0) return std::nullopt;
+  if (unwritten_.empty()) return std::nullopt;
+  auto write = documentWrite(state_, whole ? Changes::everything() : unwritten_);
+  taken_ = pending_.size();
+  takenChanges_ = std::exchange(unwritten_, Changes());
+  return write;
 }
 
-void Tracker::onForeign(const ForeignState& foreign) {
-  {
-    std::lock_guard lock(mutex_);
-    // A change queued after the revision was read will be stored above it: keep ours.
-    if (batchDepth_ > 0 || dirty_ || store_.persistSequence() != foreign.persistSequence) return;
-    state_ = foreign.state;
-    entriesMayHaveChanged();
+void Tracker::written(Outcome outcome, std::int64_t revision) {
+  std::lock_guard lock(mutex_);
+  if (outcome == Outcome::Stored) {
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken_));
+    revision_ = revision;
+  } else {
+    unwritten_.merge(takenChanges_);
   }
-  emit({workspaceId_, foreign.revision, {}, persistFailed_});
+  taken_ = 0;
+  takenChanges_ = Changes();
+  if (outcome == Outcome::Retry) return;
+  persistFailed_ = outcome == Outcome::Failed;
+  std::lock_guard listenerLock(listenerMutex_);
+  if (listeners_.persisted) {
+    listeners_.persisted({workspaceId_, revision_, outcome == Outcome::Failed});
+  }
 }
 
-void Tracker::emit(const StateChange& change) {
-  ChangeListener listener;
-  {
-    std::lock_guard lock(listenerMutex_);
-    listener = listener_;
+void Tracker::catchUp(std::int64_t revision, const Changes& changed, StoredState& stored) {
+  std::lock_guard lock(mutex_);
+  // What the pending changes touched goes back to its stored form too: they run again on it.
+  Changes parts = changed;
+  for (const auto& change : pending_) parts.merge(change.changes);
+  takeStoredParts(state_, parts, stored);
+  touched(parts);
+  revision_ = revision;
+
+  std::vector<UserError> refused;
+  Changes again;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    Changes changes = it->named;
+    try {
+      it->op(state_, changes);
+    } catch (const UserError& e) {
+      refused.push_back(e);
+      it = pending_.erase(it);
+      continue;
+    } catch (const std::exception& e) {
+      std::cerr << "A change could not be applied again: " << e.what() << '\n';
+      refused.emplace_back("errors.changeLost");
+      it = pending_.erase(it);
+      continue;
+    }
+    if (changes.empty()) changes = Changes::everything();
+    touched(changes);
+    it->changes = changes;
+    again.merge(changes);
+    ++it;
   }
-  if (listener) listener(change);
+  unwritten_ = again;
+  parts.merge(again);
+  // With nothing of its own left to store, the document is exactly the revision it took.
+  announce(parts, pending_.empty() ? revision_ : expectedRevision());
+  std::lock_guard listenerLock(listenerMutex_);
+  if (!listeners_.refused) return;
+  for (const auto& error : refused) listeners_.refused(error);
 }
+
+model::State Tracker::snapshot() {
+  std::lock_guard lock(mutex_);
+  taken_ = pending_.size();
+  takenChanges_ = std::exchange(unwritten_, Changes());
+  return state_;
+}
+
+// ---- replacing the whole document ------------------------------------------------------------
 
 ReplaceResult Tracker::replaceWith(model::Json document) {
   if (!store_.dataKeyActive()) removeDeviceSecrets(document);
   auto normalized = model::normalizeState(document, store_.now(), store_.site().defaultNames());
-  std::shared_future<bool> written;
-  {
-    std::lock_guard lock(mutex_);
-    state_ = std::move(normalized.state);
-    entriesMayHaveChanged();
-    {
-      std::lock_guard listenerLock(listenerMutex_);
-      changedSinceWrite_.reset();
-    }
-    dirty_ = false;
-    sourcePending_ = false;
-    written = store_.persistState(state_);
-  }
-  if (!written.get()) throw UserError("persistFailed");
+  auto replacement = std::make_shared<const model::State>(std::move(normalized.state));
+  change([replacement](model::State& state) { state = *replacement; }, Changes::everything());
+  store_.flushPersistence();
+  if (persistFailed_) throw UserError("persistFailed");
   return {true, normalized.dropped, normalized.droppedTotal};
 }
 
@@ -200,20 +229,8 @@ ReplaceResult Tracker::replaceWorkData(const model::Json& document) {
 
 void Tracker::clearAll() {
   if (store_.registry().workspaces.size() == 1) store_.resetAllStorage();
-  std::shared_future<bool> written;
-  {
-    std::lock_guard lock(mutex_);
-    state_ = model::createEmptyState();
-    entriesMayHaveChanged();
-    {
-      std::lock_guard listenerLock(listenerMutex_);
-      changedSinceWrite_.reset();
-    }
-    dirty_ = false;
-    sourcePending_ = false;
-    written = store_.persistState(state_);
-  }
-  written.wait();
+  change([](model::State& state) { state = model::createEmptyState(); }, Changes::everything());
+  store_.flushPersistence();
 }
 
 }  // namespace tikra::store

@@ -160,7 +160,9 @@ TEST_F(BlockedOperationsTest, RefusalsChangeNothing) {
   });
 }
 
-TEST_F(BlockedOperationsTest, EntriesCountTheSameWhetherTheTrackerKnowsTheirTimesOrNot) {
+// The check walks the times the tracker keeps of its entries; they must follow every change of
+// entries at once, stored or not, in a batch or not.
+TEST_F(BlockedOperationsTest, EntriesCountAsSoonAsTheyAreAdded) {
   addEntry(localMs(2026, kJune, 2, 9), kHour);
   addEntry(localMs(2026, kJune, 3, 9, 30), kHour);
   addEntry(localMs(2026, kJune, 4, 9, 30), 0);
@@ -172,16 +174,10 @@ TEST_F(BlockedOperationsTest, EntriesCountTheSameWhetherTheTrackerKnowsTheirTime
                      now_);
     });
   };
-  const auto timesKnown = [&] {
-    return tracker_->read([&](const model::State&) { return tracker_->entryTimes() != nullptr; });
-  };
-  tracker_->flushPersistence();
-  ASSERT_TRUE(timesKnown());
   EXPECT_EQ(overEntries(), (Json{{"count", 2}}));
 
-  store::Tracker::Batch batch(*tracker_);  // no write can make the times while it is open
+  store::Tracker::Batch batch(*tracker_);  // nothing is stored while it is open
   addEntry(localMs(2026, kJune, 5, 10), kHour);
-  ASSERT_FALSE(timesKnown());
   EXPECT_EQ(overEntries(), (Json{{"count", 3}}));
 }
 

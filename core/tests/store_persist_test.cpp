@@ -20,13 +20,16 @@ std::string companyOf(const std::string& document) {
   return model::Json::parse(document)["company"]["name"].get<std::string>();
 }
 
+// The revisions a tracker reports stored, in order.
 class Revisions {
  public:
-  StateStore::WriteObserver observer() {
-    return [this](const WriteOutcome& outcome) {
-      std::lock_guard lock(mutex_);
-      values_.push_back(outcome.ok ? outcome.revision : -1);
-    };
+  void listen(Tracker& tracker) {
+    tracker.setListeners({{},
+                          [this](const Persisted& persisted) {
+                            std::lock_guard lock(mutex_);
+                            values_.push_back(persisted.persistFailed ? -1 : persisted.revision);
+                          },
+                          {}});
   }
   std::vector<std::int64_t> values() {
     std::lock_guard lock(mutex_);
@@ -38,14 +41,12 @@ class Revisions {
   std::vector<std::int64_t> values_;
 };
 
-TEST(StorePersist, AChangeDuringAWriteGivesExactlyOneMoreWriteWithTheLatestState) {
+TEST(StorePersist, CopiesThatComeWhileTheWriterIsBusyGiveOneWriteOfTheLatest) {
   TempFolder folder;
   StorageSite site(folder.path());
   WriteGate gate;
   StateStore store(site, testing::gatedHooks(gate));
   store.initializeStorage();
-  Revisions revisions;
-  store.setWriteObserver(revisions.observer());
 
   gate.close();
   const auto first = store.persistState(stateNamed("w0"));
@@ -61,9 +62,10 @@ TEST(StorePersist, AChangeDuringAWriteGivesExactlyOneMoreWriteWithTheLatestState
 
   EXPECT_TRUE(first.get());
   for (const auto& each : later) EXPECT_TRUE(each.get());
-  EXPECT_EQ(revisions.values(), (std::vector<std::int64_t>{2, 3}));
+  // The first record was revision 1: all eleven copies went out in one write.
+  EXPECT_EQ(testing::storedRow(folder.path())->revision, 2);
   EXPECT_EQ(companyOf(storedDocument(folder.path())), "w10");
-  EXPECT_EQ(store.storageStatus().revision, 3);
+  EXPECT_EQ(store.storageStatus().revision, 2);
 }
 
 TEST(StorePersist, TenChangesInOneBatchGiveOneWrite) {
@@ -73,11 +75,12 @@ TEST(StorePersist, TenChangesInOneBatchGiveOneWrite) {
   auto init = store.initializeStorage();
   Tracker tracker(store, init.state);
   Revisions revisions;
-  store.setWriteObserver(revisions.observer());
+  revisions.listen(tracker);
   {
     Tracker::Batch batch(tracker);
     for (int i = 0; i < 10; ++i) {
-      tracker.change([&](model::State& state) { state.company.name = "n" + std::to_string(i); });
+      tracker.change([i](model::State& state) { state.company.name = "n" + std::to_string(i); },
+                     {"company"});
     }
   }
   tracker.flushPersistence();
@@ -85,9 +88,9 @@ TEST(StorePersist, TenChangesInOneBatchGiveOneWrite) {
   EXPECT_EQ(companyOf(storedDocument(folder.path())), "n9");
 }
 
-// The writer takes its copy when its write starts; a batch opened before that must not hand it
-// a half-done command.
-TEST(StorePersist, AWriteWaitingWhenABatchOpensStoresTheDocumentAsTheBatchFoundIt) {
+// A write never stores part of a batch: one that comes while a batch is open stores nothing of
+// what is pending, and the batch's end asks for it again.
+TEST(StorePersist, AWriteThatComesWhileABatchIsOpenWaitsForItsEnd) {
   TempFolder folder;
   StorageSite site(folder.path());
   WriteGate gate;
@@ -96,14 +99,15 @@ TEST(StorePersist, AWriteWaitingWhenABatchOpensStoresTheDocumentAsTheBatchFoundI
   const auto stored = [&] { return companyOf(storedDocument(folder.path())); };
 
   gate.close();
-  tracker.change([](model::State& state) { state.company.name = "before"; });
+  tracker.change([](model::State& state) { state.company.name = "before"; }, {"company"});
   ASSERT_TRUE(gate.waitForArrivals(1));
   {
     Tracker::Batch batch(tracker);
-    tracker.change([](model::State& state) { state.company.name = "half"; });
+    tracker.change([](model::State& state) { state.company.name = "half"; }, {"company"});
     gate.open();
-    EXPECT_TRUE(eventually([&] { return stored() == "before"; }));
-    tracker.change([](model::State& state) { state.company.name = "done"; });
+    store.flushPersistence();
+    EXPECT_EQ(stored(), "");
+    tracker.change([](model::State& state) { state.company.name = "done"; }, {"company"});
   }
   tracker.flushPersistence();
   EXPECT_EQ(stored(), "done");
@@ -131,6 +135,14 @@ TEST(StorePersist, EachWriteStoresExactlyItsOwnText) {
   const model::State shorter = stateNamed("short");
   const auto codec = std::make_shared<WrappingCodec>();
   const auto storedText = [&] { return testing::storedRow(folder.path())->data; };
+  const auto openedText = [&] {
+    Database database(folder.path() / "tikranext.db");
+    std::string text;
+    database.stateRows().readDocument(
+        "current", codec.get(),
+        [&](const StateHead&, TextSource& source) { text = wholeText(source); });
+    return text;
+  };
 
   ASSERT_TRUE(store.persistState(longer).get());
   EXPECT_TRUE(storedText() == model::serializeState(longer));
@@ -138,7 +150,8 @@ TEST(StorePersist, EachWriteStoresExactlyItsOwnText) {
   EXPECT_EQ(storedText(), model::serializeState(shorter));
   store.setDataKey(codec);
   ASSERT_TRUE(store.persistState(longer).get());
-  EXPECT_TRUE(storedText() == codec->seal(model::serializeState(longer)).dump());
+  EXPECT_FALSE(storedText() == model::serializeState(longer));
+  EXPECT_TRUE(openedText() == model::serializeState(longer));
   store.setDataKey(nullptr);
   ASSERT_TRUE(store.persistState(shorter).get());
   EXPECT_EQ(storedText(), model::serializeState(shorter));
@@ -164,17 +177,21 @@ TEST(StorePersist, AWriteGoesAboveTheStoredRevisionEvenWhenItsOwnIsLower) {
   EXPECT_EQ(store.storageStatus().revision, 8);
 }
 
-TEST(StorePersist, OnlyNewerRevisionsOfTheActiveRecordReachSubscribers) {
+// Another writer's revision is taken only for the active record, and only when it lies above
+// the document's own.
+TEST(StorePersist, OnlyNewerRevisionsOfTheActiveRecordAreTaken) {
   TempFolder folder;
   StorageSite site(folder.path());
   StateStore store(site, testing::withoutPolling());
-  store.initializeStorage();
+  Tracker tracker(store, store.initializeStorage().state);
   std::mutex mutex;
-  std::vector<std::pair<std::int64_t, std::string>> received;
-  const auto unsubscribe = store.subscribe([&](const ForeignState& foreign) {
-    std::lock_guard lock(mutex);
-    received.emplace_back(foreign.revision, foreign.state.company.name);
-  });
+  std::vector<std::int64_t> heard;
+  tracker.setListeners({[&](const StateChange& change) {
+                          std::lock_guard lock(mutex);
+                          heard.push_back(change.revision);
+                        },
+                        {},
+                        {}});
   const auto writeBehind = [&](const std::string& recordId, std::int64_t revision,
                                const std::string& name) {
     Database other(folder.path() / "tikranext.db");
@@ -185,18 +202,16 @@ TEST(StorePersist, OnlyNewerRevisionsOfTheActiveRecordReachSubscribers) {
   writeBehind("current", 1, "same revision");
   writeBehind("ws:ws_other", 99, "other workspace");
   writeBehind("current", 2, "newer");
-  ASSERT_TRUE(eventually([&] {
-    std::lock_guard lock(mutex);
-    return !received.empty();
-  }));
+  ASSERT_TRUE(eventually([&] { return tracker.state().company.name == "newer"; }));
   writeBehind("current", 2, "not above");
-  store.persistState(stateNamed("own")).get();  // a round trip through the store's threads
+  tracker.change([](model::State& state) { state.settings.idleNudgeMinutes = 7; }, {"settings"});
+  tracker.flushPersistence();
+  EXPECT_EQ(tracker.state().company.name, "newer");
   {
     std::lock_guard lock(mutex);
-    EXPECT_EQ(received, (std::vector<std::pair<std::int64_t, std::string>>{{2, "newer"}}));
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{2, 3}));
   }
   EXPECT_EQ(store.storageStatus().revision, 3);
-  unsubscribe();
 }
 
 TEST(StorePersist, TwoWindowsOfOneProcessSeeEachOthersWrites) {
@@ -207,9 +222,11 @@ TEST(StorePersist, TwoWindowsOfOneProcessSeeEachOthersWrites) {
   Tracker a(storeA, storeA.initializeStorage().state);
   Tracker b(storeB, storeB.initializeStorage().state);
   std::atomic<int> heard{0};
-  b.setChangeListener([&](const StateChange& change) {
-    if (change.revision == 2 && change.workspaceId == "ws_default") ++heard;
-  });
+  b.setListeners({[&](const StateChange& change) {
+                    if (change.revision == 2 && change.workspaceId == "ws_default") ++heard;
+                  },
+                  {},
+                  {}});
 
   a.change([](model::State& state) { state.company.name = "from A"; }, {"company"});
   a.flushPersistence();
@@ -293,6 +310,85 @@ TEST(StorePersist, ConcurrentWritersOfOneProcessConvergeOnTheLastStoredDocument)
   }));
   EXPECT_FALSE(a.persistFailed());
   EXPECT_FALSE(b.persistFailed());
+}
+
+}  // namespace
+}  // namespace tikra::store
+
+namespace tikra::store {
+namespace {
+
+// Window A's write is held at the gate while window B stores first: A's write then takes B's
+// change in and runs its own pending change again on top — kept when it still holds, dropped
+// and reported when the core now refuses it.
+class ConflictTest : public ::testing::Test {
+ protected:
+  ConflictTest()
+      : site_(folder_.path()),
+        storeA_(site_, testing::gatedHooks(gate_)),
+        storeB_(site_),
+        a_(storeA_, storeA_.initializeStorage().state),
+        b_(storeB_, storeB_.initializeStorage().state) {
+    a_.setListeners({{}, {}, [this](const UserError& refused) {
+                       std::lock_guard lock(mutex_);
+                       refused_.push_back(refused.key());
+                     }});
+    a_.change([](model::State& state) { state = testing::stateWithProject(); },
+              Changes::everything());
+    a_.flushPersistence();
+    EXPECT_TRUE(eventually([&] { return b_.state().projects.size() == 1; }));
+  }
+
+  // A adds an entry to project p1 (refused without it) while B's `change` is stored first.
+  void addWhileBStores(const std::function<void(model::State&)>& change, const Changes& named) {
+    gate_.close();
+    a_.change(
+        [](model::State& state) {
+          if (state.projects.empty()) throw UserError("errors.projectNotFound");
+          state.entries.push_back(testing::entryNamed("from-a", 1));
+        },
+        Changes().record("entries", "from-a"));
+    ASSERT_TRUE(gate_.waitForArrivals(2));
+    b_.change(change, named);
+    b_.flushPersistence();
+    gate_.open();
+    a_.flushPersistence();
+  }
+
+  std::vector<std::string> refused() {
+    std::lock_guard lock(mutex_);
+    return refused_;
+  }
+
+  TempFolder folder_;
+  StorageSite site_;
+  WriteGate gate_;
+  StateStore storeA_;
+  StateStore storeB_;
+  Tracker a_;
+  Tracker b_;
+  std::mutex mutex_;
+  std::vector<std::string> refused_;
+};
+
+TEST_F(ConflictTest, APendingChangeThatStillHoldsLandsOnTopOfTheOtherWindows) {
+  addWhileBStores([](model::State& state) { state.company.name = "from B"; }, {"company"});
+  EXPECT_FALSE(a_.persistFailed());
+  EXPECT_TRUE(refused().empty());
+  const auto stored = model::Json::parse(storedDocument(folder_.path()));
+  EXPECT_EQ(stored["company"]["name"], "from B");
+  EXPECT_EQ(stored["entries"].size(), 1u);
+  EXPECT_EQ(model::serializeState(a_.state()), storedDocument(folder_.path()));
+  EXPECT_EQ(testing::storedRow(folder_.path())->revision, 4);
+}
+
+TEST_F(ConflictTest, APendingChangeNowRefusedIsDroppedAndReported) {
+  addWhileBStores([](model::State& state) { state.projects.clear(); },
+                  Changes().record("projects", "p1"));
+  EXPECT_EQ(refused(), std::vector<std::string>{"errors.projectNotFound"});
+  EXPECT_TRUE(a_.state().entries.empty());
+  EXPECT_TRUE(a_.state().projects.empty());
+  EXPECT_EQ(model::serializeState(a_.state()), storedDocument(folder_.path()));
 }
 
 }  // namespace

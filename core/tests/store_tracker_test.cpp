@@ -69,17 +69,16 @@ TEST_F(TrackerTest, ReplaceStateTakesEverythingButDeviceSecretsWhileUnencrypted)
   EXPECT_FALSE(state.plugins.settings["tikranext.mail"].contains("deviceSecrets"));
 }
 
-TEST_F(TrackerTest, EntryTimesAreMadeByWritesAndForgottenByChangesThatMayTouchEntries) {
-  const auto times = [&] {
+// The times are made again when first asked after a change that touched entries, so they must
+// match the entries at every point, in a batch or not, whatever the change named.
+TEST_F(TrackerTest, EntryTimesAlwaysMatchTheEntries) {
+  const auto timesMatch = [&] {
     return tracker_->read([&](const model::State& state) {
       const model::EntryTimes* known = tracker_->entryTimes();
-      if (known) {
-        EXPECT_EQ(*known, model::entryTimesOf(state.entries));
-      }
-      return known != nullptr;
+      return known != nullptr && *known == model::entryTimesOf(state.entries);
     });
   };
-  const auto addEntry = [&](std::vector<std::string> changed) {
+  const auto addEntry = [&](Changes changes) {
     tracker_->change(
         [](model::State& state) {
           model::Entry entry;
@@ -89,27 +88,23 @@ TEST_F(TrackerTest, EntryTimesAreMadeByWritesAndForgottenByChangesThatMayTouchEn
           entry.durationMs = 60000;
           state.entries.push_back(entry);
         },
-        std::move(changed));
+        std::move(changes));
   };
-  EXPECT_TRUE(times());  // the set-up's change was written
+  EXPECT_TRUE(timesMatch());
   {
     Tracker::Batch batch(*tracker_);
-    addEntry({"entries"});
-    EXPECT_FALSE(times());
+    addEntry(Changes().record("entries", "e0"));
+    EXPECT_TRUE(timesMatch());
   }
-  tracker_->flushPersistence();
-  EXPECT_TRUE(times());
   {
     Tracker::Batch batch(*tracker_);
     tracker_->change([](model::State& state) { state.company.name = "Renamed"; }, {"company"});
-    EXPECT_TRUE(times());
+    EXPECT_TRUE(timesMatch());
     addEntry({});  // names nothing: anything may have changed
-    EXPECT_FALSE(times());
+    EXPECT_TRUE(timesMatch());
   }
-  tracker_->flushPersistence();
-  EXPECT_TRUE(times());
   tracker_->replaceState(backupDocument());
-  EXPECT_FALSE(times());
+  EXPECT_TRUE(timesMatch());
 }
 
 TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
@@ -118,12 +113,18 @@ TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
     database.connection().exec(
         "CREATE TRIGGER refuse BEFORE UPDATE ON state BEGIN SELECT RAISE(ABORT, 'full'); END");
   }
-  std::vector<StateChange> heard;
+  std::vector<Persisted> heard;
+  std::vector<StateChange> changed;
   std::mutex mutex;
-  tracker_->setChangeListener([&](const StateChange& change) {
-    std::lock_guard lock(mutex);
-    heard.push_back(change);
-  });
+  tracker_->setListeners({[&](const StateChange& change) {
+                            std::lock_guard lock(mutex);
+                            changed.push_back(change);
+                          },
+                          [&](const Persisted& persisted) {
+                            std::lock_guard lock(mutex);
+                            heard.push_back(persisted);
+                          },
+                          {}});
   try {
     tracker_->replaceState(backupDocument());
     FAIL() << "a failed write was not reported";
@@ -143,9 +144,14 @@ TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_TRUE(heard[0].persistFailed);
   EXPECT_FALSE(heard[1].persistFailed);
-  EXPECT_EQ(heard[1].changed, std::vector<std::string>{"company"});
   EXPECT_EQ(heard[1].workspaceId, "ws_default");
   EXPECT_EQ(heard[1].revision, testing::storedRow(folder_.path())->revision);
+  // The page heard each change before it was stored, with the revision it was then stored as:
+  // the failed whole replacement and the retry go out in one write.
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_TRUE(changed[0].changes.all());
+  EXPECT_EQ(changed[1].changes, Changes{"company"});
+  EXPECT_EQ(changed[1].revision, heard[1].revision);
 }
 
 TEST_F(TrackerTest, ClearAllWithOneWorkspaceWipesStorageFirst) {

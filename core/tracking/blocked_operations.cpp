@@ -13,7 +13,9 @@
 namespace tikra::tracking {
 namespace {
 
-const std::vector<std::string> kChanged{"blockedAreas"};
+store::Changes areaChanged(std::string_view id) {
+  return store::Changes().record("blockedAreas", id);
+}
 
 const model::Json* memberOf(const model::Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -50,14 +52,13 @@ void addException(model::BlockedArea& series, std::string date) {
 
 model::BlockedArea commitUpdate(store::Tracker& tracker, std::string_view id,
                                 const model::Json& changes, model::Ms now) {
-  model::BlockedArea result;
-  tracker.change(
-      [&](model::State& state) {
-        result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
+  return tracker.change(
+      [&tracker, id = std::string(id), changes, now](model::State& state) {
+        auto result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
         state.blockedAreas[blockedAreaIndex(state, id)] = result;
+        return result;
       },
-      kChanged);
-  return result;
+      areaChanged(id));
 }
 
 }  // namespace
@@ -72,11 +73,11 @@ model::BlockedArea addBlockedArea(store::Tracker& tracker, const model::Json& re
   limits::checkMembers(limits::Record::BlockedArea, stored);
   const model::BlockedArea area = readBlockedArea(stored);
   tracker.change(
-      [&](model::State& state) {
+      [&tracker, area, now](model::State& state) {
         checkPlacement(state, area, state.blockedAreas, now, tracker.entryTimes());
         state.blockedAreas.push_back(area);
       },
-      kChanged);
+      areaChanged(area.id));
   return area;
 }
 
@@ -92,47 +93,50 @@ model::BlockedArea setBlockedAreaLocked(store::Tracker& tracker, std::string_vie
 
 void deleteBlockedArea(store::Tracker& tracker, std::string_view id) {
   tracker.change(
-      [&](model::State& state) {
+      [id = std::string(id)](model::State& state) {
         const std::size_t index = blockedAreaIndex(state, id);
         requireUnlocked(state.blockedAreas[index]);
         state.blockedAreas.erase(state.blockedAreas.begin() + static_cast<std::ptrdiff_t>(index));
       },
-      kChanged);
+      areaChanged(id));
 }
 
+// A single occurrence of a series becomes an area of its own, `newId`, and an exception of the
+// series; a single area is simply moved.
 model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_view id,
                                            std::string_view date, const model::Json& time,
                                            model::Ms now) {
-  model::BlockedArea result;
-  tracker.change(
-      [&](model::State& state) {
+  const auto newId = model::createId("blocked", now);
+  return tracker.change(
+      [&tracker, id = std::string(id), date = std::string(date), time, now, newId](
+          model::State& state) {
         const std::size_t index = blockedAreaIndex(state, id);
         const model::BlockedArea& series = state.blockedAreas[index];
         if (!series.repeat) {
-          result = plannedUpdate(state, id, timeChanges(time), now, tracker.entryTimes());
+          auto result = plannedUpdate(state, id, timeChanges(time), now, tracker.entryTimes());
           state.blockedAreas[index] = result;
-          return;
+          return result;
         }
         requireUnlocked(series);
         const Day day = occurrenceDay(date);
         model::Json record = timeChanges(time);
         limits::checkMembers(limits::Record::BlockedArea, record);
-        record["id"] = model::createId("blocked", now);
+        record["id"] = newId;
         record["label"] = series.label;
-        result = readBlockedArea(record);
+        auto result = readBlockedArea(record);
         std::vector<model::BlockedArea> areas = state.blockedAreas;
         addException(areas[index], dateText(day));
         checkPlacement(state, result, areas, now, tracker.entryTimes());
         areas.push_back(result);
         state.blockedAreas = std::move(areas);
+        return result;
       },
-      kChanged);
-  return result;
+      areaChanged(id).record("blockedAreas", newId));
 }
 
 void deleteBlockedOccurrence(store::Tracker& tracker, std::string_view id, std::string_view date) {
   tracker.change(
-      [&](model::State& state) {
+      [id = std::string(id), date = std::string(date)](model::State& state) {
         const std::size_t index = blockedAreaIndex(state, id);
         model::BlockedArea& area = state.blockedAreas[index];
         requireUnlocked(area);
@@ -142,15 +146,14 @@ void deleteBlockedOccurrence(store::Tracker& tracker, std::string_view id, std::
           state.blockedAreas.erase(state.blockedAreas.begin() + static_cast<std::ptrdiff_t>(index));
         }
       },
-      kChanged);
+      areaChanged(id));
 }
 
 model::BlockedArea moveBlockedSeries(store::Tracker& tracker, std::string_view id,
                                      std::string_view date, const model::Json& time,
                                      model::Ms now) {
-  model::BlockedArea result;
-  tracker.change(
-      [&](model::State& state) {
+  return tracker.change(
+      [&tracker, id = std::string(id), date = std::string(date), time, now](model::State& state) {
         const std::size_t index = blockedAreaIndex(state, id);
         const model::BlockedArea& series = state.blockedAreas[index];
         model::Json changes = timeChanges(time);
@@ -159,11 +162,11 @@ model::BlockedArea moveBlockedSeries(store::Tracker& tracker, std::string_view i
           changes =
               seriesMoveChanges(series, occurrenceDay(date), startOf(time), changes["durationMs"]);
         }
-        result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
+        auto result = plannedUpdate(state, id, changes, now, tracker.entryTimes());
         state.blockedAreas[index] = result;
+        return result;
       },
-      kChanged);
-  return result;
+      areaChanged(id));
 }
 
 }  // namespace tikra::tracking

@@ -14,7 +14,9 @@
 namespace tikra::tracking {
 namespace {
 
-const std::vector<std::string> kChanged{"entries"};
+store::Changes entryChanged(std::string_view id) {
+  return store::Changes().record("entries", id);
+}
 
 std::string projectIdOf(const model::Json* value) {
   return value && value->is_string() ? value->get<std::string>() : std::string();
@@ -58,26 +60,28 @@ model::Entry appliedChanges(const model::State& state, const model::Entry& curre
 Outcome<model::Entry> addEntry(Context& ctx, const model::Json& fields, std::string_view language) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Entry, fields);
-  model::Entry entry;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto id = model::createId("entry", now);
+  const auto entry = ctx.tracker.change(
+      [fields, now, id, language = std::string(language)](model::State& state) {
         const auto& project =
             masterdata::requireProject(state, projectIdOf(memberOf(fields, "projectId")));
-        entry.activityId = masterdata::resolveActivityForProject(
+        model::Entry created;
+        created.activityId = masterdata::resolveActivityForProject(
             state, readActivityId(memberOf(fields, "activityId")), project.id, false);
-        entry.startTime = limits::instant(memberOf(fields, "startTime"));
-        entry.durationMs = limits::entryDuration(memberOf(fields, "durationMs"));
-        requireFreeSpan(state.blockedAreas, entry.startTime, entry.durationMs, language);
-        entry.id = model::createId("entry", now);
-        entry.projectId = project.id;
-        entry.note = readNote(memberOf(fields, "note"));
-        entry.billable = readBillable(
+        created.startTime = limits::instant(memberOf(fields, "startTime"));
+        created.durationMs = limits::entryDuration(memberOf(fields, "durationMs"));
+        requireFreeSpan(state.blockedAreas, created.startTime, created.durationMs, language);
+        created.id = id;
+        created.projectId = project.id;
+        created.note = readNote(memberOf(fields, "note"));
+        created.billable = readBillable(
             memberOf(fields, "billable"),
-            masterdata::getBillableDefault(state, project.id, entry.activityId.value_or("")));
-        entry.createdAt = now;
-        state.entries.push_back(entry);
+            masterdata::getBillableDefault(state, project.id, created.activityId.value_or("")));
+        created.createdAt = now;
+        state.entries.push_back(created);
+        return created;
       },
-      kChanged);
+      entryChanged(id));
   ctx.hooks.emit("entry:created", {{"entry", model::toJson(entry)}}, now);
   return {entry, {"entries.notices.saved"}};
 }
@@ -86,15 +90,15 @@ Outcome<model::Entry> updateEntry(Context& ctx, std::string_view entryId,
                                   const model::Json& changes, std::string_view language) {
   const auto now = ctx.now();
   limits::checkMembers(limits::Record::Entry, changes);
-  model::Entry updated;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        auto& entry = requireEntry(state, entryId);
+  const auto updated = ctx.tracker.change(
+      [id = std::string(entryId), changes, now,
+       language = std::string(language)](model::State& state) {
+        auto& entry = requireEntry(state, id);
         requireOpen(entry);
-        updated = appliedChanges(state, entry, changes, now, language);
-        entry = updated;
+        entry = appliedChanges(state, entry, changes, now, language);
+        return entry;
       },
-      kChanged);
+      entryChanged(entryId));
   ctx.hooks.emit("entry:updated",
                  {{"entry", model::toJson(updated)},
                   {"changes", changes.is_object() ? changes : model::Json::object()}},
@@ -104,15 +108,15 @@ Outcome<model::Entry> updateEntry(Context& ctx, std::string_view entryId,
 
 Outcome<model::Entry> deleteEntry(Context& ctx, std::string_view entryId) {
   const auto now = ctx.now();
-  model::Entry removed;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        auto& entry = requireEntry(state, entryId);
+  const auto removed = ctx.tracker.change(
+      [id = std::string(entryId)](model::State& state) {
+        auto& entry = requireEntry(state, id);
         requireOpen(entry);
-        removed = entry;
+        model::Entry gone = entry;
         std::erase_if(state.entries, [&](const model::Entry& e) { return &e == &entry; });
+        return gone;
       },
-      kChanged);
+      entryChanged(entryId));
   ctx.hooks.emit("entry:deleted", {{"entry", model::toJson(removed)}, {"entryId", removed.id}},
                  now);
   return {removed, {"entries.notices.deleted"}};
@@ -120,19 +124,18 @@ Outcome<model::Entry> deleteEntry(Context& ctx, std::string_view entryId) {
 
 Outcome<model::Entry> clearOrphanInvoiceFlag(Context& ctx, std::string_view entryId) {
   const auto now = ctx.now();
-  model::Entry cleared;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        auto& entry = requireEntry(state, entryId);
+  const auto cleared = ctx.tracker.change(
+      [id = std::string(entryId), now](model::State& state) {
+        auto& entry = requireEntry(state, id);
         if (entry.externalLock || (entry.invoiceId && invoiceExists(state, *entry.invoiceId))) {
           throw UserError("errors.entryInvoicedLocked");
         }
         entry.invoiced = false;
         entry.invoiceId.reset();
         entry.updatedAt = now;
-        cleared = entry;
+        return entry;
       },
-      kChanged);
+      entryChanged(entryId));
   ctx.hooks.emit("entry:updated",
                  {{"entry", model::toJson(cleared)},
                   {"changes", {{"invoiced", false}, {"invoiceId", nullptr}}}},

@@ -10,8 +10,6 @@
 namespace tikra::tracking {
 namespace {
 
-const std::vector<std::string> kChanged{"entries"};
-
 using IdSet = std::unordered_set<std::string_view>;
 
 int skippedOf(const IdSet& requested, const std::vector<model::Entry>& changed) {
@@ -35,6 +33,12 @@ struct Patch {
   bool empty() const { return !projectId && !activityId && !billable; }
 };
 
+// Points into `patch`, which must outlive it.
+Patch patchOf(const model::Json& patch) {
+  return {masterdata::optionalId(memberOf(patch, "projectId")), memberOf(patch, "activityId"),
+          memberOf(patch, "billable")};
+}
+
 model::Entry patched(const model::State& state, const model::Entry& current, const Patch& patch,
                      model::Ms now) {
   model::Entry entry = current;
@@ -54,14 +58,13 @@ model::Entry patched(const model::State& state, const model::Entry& current, con
 
 Outcome<BatchResult> batchUpdateEntries(Context& ctx, const std::vector<std::string>& entryIds,
                                         const model::Json& patch) {
-  const Patch wanted{masterdata::optionalId(memberOf(patch, "projectId")),
-                     memberOf(patch, "activityId"), memberOf(patch, "billable")};
-  if (wanted.empty()) return {{}, {}};
+  if (patchOf(patch).empty()) return {{}, {}};
   const auto now = ctx.now();
-  const IdSet requested(entryIds.begin(), entryIds.end());
   BatchResult result;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  result.changed = ctx.tracker.change(
+      [entryIds, patch, now](model::State& state, store::Changes& changes) {
+        const Patch wanted = patchOf(patch);
+        const IdSet requested(entryIds.begin(), entryIds.end());
         if (wanted.projectId) masterdata::requireProject(state, *wanted.projectId);
         std::vector<std::pair<std::size_t, model::Entry>> planned;
         for (std::size_t i = 0; i < state.entries.size(); ++i) {
@@ -69,12 +72,16 @@ Outcome<BatchResult> batchUpdateEntries(Context& ctx, const std::vector<std::str
           if (entry.invoiced || !requested.contains(entry.id)) continue;
           planned.emplace_back(i, patched(state, entry, wanted, now));
         }
+        std::vector<model::Entry> changed;
         for (auto& [index, entry] : planned) {
           state.entries[index] = entry;
-          result.changed.push_back(std::move(entry));
+          changes.record("entries", entry.id);
+          changed.push_back(std::move(entry));
         }
+        return changed;
       },
-      kChanged);
+      store::Changes().recordsOf("entries"));
+  const IdSet requested(entryIds.begin(), entryIds.end());
   result.skipped = skippedOf(requested, result.changed);
   const auto changes = patch.is_object() ? patch : model::Json::object();
   for (const auto& entry : result.changed) {
@@ -85,17 +92,19 @@ Outcome<BatchResult> batchUpdateEntries(Context& ctx, const std::vector<std::str
 
 Outcome<BatchResult> batchDeleteEntries(Context& ctx, const std::vector<std::string>& entryIds) {
   const auto now = ctx.now();
-  const IdSet requested(entryIds.begin(), entryIds.end());
   BatchResult result;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        std::erase_if(state.entries, [&](const model::Entry& entry) {
-          if (entry.invoiced || !requested.contains(entry.id)) return false;
-          result.changed.push_back(entry);
-          return true;
-        });
-      },
-      kChanged);
+  result.changed = ctx.tracker.change([entryIds](model::State& state, store::Changes& changes) {
+    const IdSet requested(entryIds.begin(), entryIds.end());
+    std::vector<model::Entry> removed;
+    std::erase_if(state.entries, [&](const model::Entry& entry) {
+      if (entry.invoiced || !requested.contains(entry.id)) return false;
+      changes.record("entries", entry.id);
+      removed.push_back(entry);
+      return true;
+    });
+    return removed;
+  }, store::Changes().recordsOf("entries"));
+  const IdSet requested(entryIds.begin(), entryIds.end());
   result.skipped = skippedOf(requested, result.changed);
   for (const auto& entry : result.changed) {
     ctx.hooks.emit("entry:deleted", {{"entry", model::toJson(entry)}, {"entryId", entry.id}}, now);

@@ -89,9 +89,9 @@ std::vector<model::Entry> deliveredEntries(const model::State& state, const mode
 
 ManagedSyncCounts syncManagedEntries(Context& ctx, const model::Json& list) {
   const auto now = ctx.now();
-  ManagedSyncCounts counts;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  return ctx.tracker.change(
+      [list, now](model::State& state, store::Changes& changes) {
+        ManagedSyncCounts counts;
         const auto delivered = deliveredEntries(state, list);
         std::unordered_map<std::string_view, const model::Entry*> byId;
         for (const auto& entry : delivered) byId.emplace(entry.id, &entry);
@@ -102,6 +102,7 @@ ManagedSyncCounts syncManagedEntries(Context& ctx, const model::Json& list) {
           const auto found = entry.managed ? byId.find(entry.id) : byId.end();
           const model::Entry* wanted = found == byId.end() ? nullptr : found->second;
           if (entry.managed && !entry.invoiced && !wanted) {
+            changes.record("entries", entry.id);
             ++counts.removed;
             continue;
           }
@@ -110,6 +111,7 @@ ManagedSyncCounts syncManagedEntries(Context& ctx, const model::Json& list) {
           } else if (wanted && !sameMappedFields(entry, *wanted)) {
             takeMappedFields(entry, *wanted);
             entry.updatedAt = now;
+            changes.record("entries", entry.id);
             ++counts.updated;
           }
           taken.insert(entry.id);
@@ -119,36 +121,39 @@ ManagedSyncCounts syncManagedEntries(Context& ctx, const model::Json& list) {
           if (taken.contains(entry.id)) continue;
           kept.push_back(entry);
           kept.back().createdAt = now;
+          changes.record("entries", entry.id);
           ++counts.added;
         }
         state.entries = std::move(kept);
+        return counts;
       },
-      {"entries"});
-  return counts;
+      store::Changes().recordsOf("entries"));
 }
 
 ExternalLockCounts syncExternalLocks(Context& ctx, const std::vector<std::string>& ids) {
-  const std::unordered_set<std::string_view> named(ids.begin(), ids.end());
-  ExternalLockCounts counts;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  return ctx.tracker.change(
+      [ids](model::State& state, store::Changes& changes) {
+        const std::unordered_set<std::string_view> named(ids.begin(), ids.end());
+        ExternalLockCounts counts;
         for (auto& entry : state.entries) {
           const bool isNamed = named.contains(entry.id);
           if (entry.externalLock && !isNamed) {
             entry.invoiced = false;
             entry.invoiceId.reset();
             entry.externalLock = false;
+            changes.record("entries", entry.id);
             ++counts.unlocked;
           } else if (isNamed && !entry.invoiced) {
             entry.invoiced = true;
             entry.invoiceId.reset();
             entry.externalLock = true;
+            changes.record("entries", entry.id);
             ++counts.locked;
           }
         }
+        return counts;
       },
-      {"entries"});
-  return counts;
+      store::Changes().recordsOf("entries"));
 }
 
 }  // namespace tikra::tracking

@@ -18,8 +18,12 @@ namespace {
 
 constexpr model::Ms kMinimumEntryMs = 1000;
 
-const std::vector<std::string> kStartChanged{"activeTimer", "selectedProjectId"};
-const std::vector<std::string> kStopChanged{"entries", "activeTimer", "selectedProjectId"};
+const store::Changes kStartChanged{"activeTimer", "selectedProjectId"};
+
+// A stop adds the entry named `entryId`.
+store::Changes stopChanged(const std::string& entryId) {
+  return store::Changes{"activeTimer", "selectedProjectId"}.record("entries", entryId);
+}
 
 const model::ActiveTimer& requireTimer(const model::State& state) {
   if (!state.activeTimer) throw UserError("errors.noTimerRunning");
@@ -37,14 +41,15 @@ model::Ms stopTime(const model::ActiveTimer& timer, std::optional<double> stoppe
   return static_cast<model::Ms>(stop);
 }
 
-// The entry the running timer becomes when stopped at `stoppedAt` (or now); changes nothing.
-model::Entry plannedStop(const model::State& state, std::optional<double> stoppedAt,
-                         model::Ms now) {
+// The entry `entryId` the running timer becomes when stopped at `stoppedAt` (or now); changes
+// nothing.
+model::Entry plannedStop(const model::State& state, std::optional<double> stoppedAt, model::Ms now,
+                         const std::string& entryId) {
   const auto& timer = requireTimer(state);
   model::Ms stop = stopTime(timer, stoppedAt, now);
   if (const auto cut = blockedCut(state.blockedAreas, timer.startedAt, stop)) stop = *cut;
   model::Entry entry;
-  entry.id = model::createId("entry", now);
+  entry.id = entryId;
   entry.projectId = timer.projectId;
   entry.activityId = timer.activityId;
   entry.startTime = timer.startedAt;
@@ -79,21 +84,23 @@ Outcome<model::ActiveTimer> startTimer(Context& ctx, const model::Json& request,
   const auto now = ctx.now();
   const model::Json* note = request.is_string() ? &request : memberOf(request, "note");
   if (note) limits::checkMember(limits::Record::Timer, "note", *note);
-  model::ActiveTimer timer;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto timer = ctx.tracker.change(
+      [now, request, language = std::string(language)](model::State& state) {
+        const model::Json* noteValue = request.is_string() ? &request : memberOf(request, "note");
         const auto& project = requireSelectedProject(state);
         requireNoTimer(state);
         requireFreeToStart(state.blockedAreas, now, language);
-        timer.projectId = project.id;
-        timer.activityId = masterdata::resolveActivityForProject(
+        model::ActiveTimer started;
+        started.projectId = project.id;
+        started.activityId = masterdata::resolveActivityForProject(
             state, readActivityId(memberOf(request, "activityId")), project.id, false);
-        timer.startedAt = now;
-        timer.note = readNote(note);
-        timer.billable = readBillable(
+        started.startedAt = now;
+        started.note = readNote(noteValue);
+        started.billable = readBillable(
             memberOf(request, "billable"),
-            masterdata::getBillableDefault(state, project.id, timer.activityId.value_or("")));
-        state.activeTimer = timer;
+            masterdata::getBillableDefault(state, project.id, started.activityId.value_or("")));
+        state.activeTimer = started;
+        return started;
       },
       {"activeTimer"});
   ctx.hooks.emit("timer:started", {{"timer", model::toJson(timer)}}, now);
@@ -102,13 +109,14 @@ Outcome<model::ActiveTimer> startTimer(Context& ctx, const model::Json& request,
 
 Outcome<model::Entry> stopTimer(Context& ctx, std::optional<double> stoppedAt) {
   const auto now = ctx.now();
-  model::Entry entry;
-  ctx.tracker.change(
-      [&](model::State& state) {
-        entry = plannedStop(state, stoppedAt, now);
-        applyStop(state, entry);
+  const auto entryId = model::createId("entry", now);
+  const auto entry = ctx.tracker.change(
+      [stoppedAt, now, entryId](model::State& state) {
+        auto made = plannedStop(state, stoppedAt, now, entryId);
+        applyStop(state, made);
+        return made;
       },
-      kStopChanged);
+      stopChanged(entryId));
   ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(entry)}}, now);
   return {entry, {"timer.notices.stopped"}};
 }
@@ -116,48 +124,50 @@ Outcome<model::Entry> stopTimer(Context& ctx, std::optional<double> stoppedAt) {
 Outcome<model::ActiveTimer> restartEntry(Context& ctx, std::string_view entryId,
                                          std::string_view language) {
   const auto now = ctx.now();
-  model::ActiveTimer timer;
-  std::string restartedFrom;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto timer = ctx.tracker.change(
+      [now, entryId = std::string(entryId), language = std::string(language)](model::State& state) {
         const auto found = std::find_if(state.entries.begin(), state.entries.end(),
                                         [&](const model::Entry& e) { return e.id == entryId; });
         if (found == state.entries.end()) throw UserError("errors.entryNotFound");
         requireNoTimer(state);
         const auto& project = masterdata::requireProject(state, found->projectId);
         requireFreeToStart(state.blockedAreas, now, language);
-        timer.projectId = project.id;
-        timer.activityId = masterdata::resolveActivityForProject(
+        model::ActiveTimer started;
+        started.projectId = project.id;
+        started.activityId = masterdata::resolveActivityForProject(
             state, found->activityId.value_or(""), project.id, false);
-        timer.startedAt = now;
-        timer.note = found->note;
-        timer.billable = found->billable;
-        restartedFrom = found->id;
-        state.activeTimer = timer;
+        started.startedAt = now;
+        started.note = found->note;
+        started.billable = found->billable;
+        state.activeTimer = started;
         state.selectedProjectId = project.id;
+        return started;
       },
       kStartChanged);
   ctx.hooks.emit("timer:started",
-                 {{"timer", model::toJson(timer)}, {"restartedFromEntryId", restartedFrom}}, now);
+                 {{"timer", model::toJson(timer)}, {"restartedFromEntryId", std::string(entryId)}},
+                 now);
   return {timer, {"timer.notices.restarted"}};
 }
 
 Outcome<BreakSubtracted> subtractBreak(Context& ctx, double gapStartedAt,
                                        std::string_view language) {
   const auto now = ctx.now();
-  BreakSubtracted done;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto entryId = model::createId("entry", now);
+  const auto done = ctx.tracker.change(
+      [gapStartedAt, now, entryId, language = std::string(language)](model::State& state) {
         // The new timer starts now, so a gap that has not begun yet would overlap it.
         if (gapStartedAt > static_cast<double>(now)) throw UserError("errors.invalidTimerStop");
-        done.entry = plannedStop(state, gapStartedAt, now);
+        BreakSubtracted subtracted;
+        subtracted.entry = plannedStop(state, gapStartedAt, now, entryId);
         requireFreeToStart(state.blockedAreas, now, language);
-        done.timer = *state.activeTimer;
-        done.timer.startedAt = now;
-        applyStop(state, done.entry);
-        state.activeTimer = done.timer;
+        subtracted.timer = *state.activeTimer;
+        subtracted.timer.startedAt = now;
+        applyStop(state, subtracted.entry);
+        state.activeTimer = subtracted.timer;
+        return subtracted;
       },
-      kStopChanged);
+      stopChanged(entryId));
   ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(done.entry)}}, now);
   ctx.hooks.emit("timer:started", {{"timer", model::toJson(done.timer)}}, now);
   return {done, {"timer.notices.breakSubtracted"}};
@@ -171,20 +181,21 @@ Outcome<std::optional<model::Entry>> enforceBlockedAreas(Context& ctx, std::stri
   };
   // Most ticks find nothing to do; they must not cost a write.
   if (!ctx.tracker.read(cutOf)) return {std::nullopt, {}};
-  std::optional<model::Entry> stopped;
-  model::Ms cut = 0;
-  ctx.tracker.change(
-      [&](model::State& state) {
+  const auto entryId = model::createId("entry", now);
+  const auto stopped = ctx.tracker.change(
+      [cutOf, now,
+       entryId](model::State& state) -> std::optional<std::pair<model::Entry, model::Ms>> {
         const auto due = cutOf(state);
-        if (!due) return;
-        cut = *due;
-        stopped = plannedStop(state, static_cast<double>(cut), now);
-        applyStop(state, *stopped);
+        if (!due) return std::nullopt;
+        auto stopEntry = plannedStop(state, static_cast<double>(*due), now, entryId);
+        applyStop(state, stopEntry);
+        return std::pair(std::move(stopEntry), *due);
       },
-      kStopChanged);
+      stopChanged(entryId));
   if (!stopped) return {std::nullopt, {}};
-  ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(*stopped)}}, now);
-  return {stopped, {"blockedArea.timerStopped", {{"time", text::formatTime(cut, language)}}}};
+  ctx.hooks.emit("timer:stopped", {{"entry", model::toJson(stopped->first)}}, now);
+  return {stopped->first,
+          {"blockedArea.timerStopped", {{"time", text::formatTime(stopped->second, language)}}}};
 }
 
 }  // namespace tikra::tracking

@@ -233,23 +233,32 @@ TEST_F(StorageCommandsTest, StateChangedReachesThePageThatChangedAndTheOtherWind
             project.createdAt = 1;
             state.projects.push_back(project);
           },
-          {"projects"});
+          store::Changes().record("projects", "project-1"));
 
-  const auto eventOf = [](Page& page) {
-    for (const auto& message : page.recorder.waitFor(page.lastId + 1)) {
-      if (message["type"] == "event") return message;
+  // The replies so far are one per command sent; the events come after them.
+  const auto eventsOf = [](Page& page, std::size_t count) {
+    std::vector<Json> events;
+    for (const auto& message :
+         page.recorder.waitFor(static_cast<std::size_t>(page.lastId) + count)) {
+      if (message["type"] == "event") events.push_back(message);
     }
-    return Json();
+    return events;
   };
-  const auto own = eventOf(*writer);
-  EXPECT_EQ(own["name"], "state-changed");
-  EXPECT_EQ(own["payload"], (Json{{"workspaceId", "ws_default"},
-                                  {"revision", 2},
-                                  {"changed", {"projects"}},
-                                  {"persistFailed", false}}));
-  const auto other = eventOf(*reader);
-  EXPECT_EQ(other["payload"]["revision"], 2);
-  EXPECT_EQ(other["payload"]["changed"], Json::array());
+  const Json changed{{"workspaceId", "ws_default"},
+                     {"revision", 2},
+                     {"changed", {"projects"}},
+                     {"ids", {{"projects", {"project-1"}}}}};
+  const auto own = eventsOf(*writer, 2);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[0]["name"], "state-changed");
+  EXPECT_EQ(own[0]["payload"], changed);
+  EXPECT_EQ(own[1]["name"], "persisted");
+  EXPECT_EQ(own[1]["payload"],
+            (Json{{"workspaceId", "ws_default"}, {"revision", 2}, {"persistFailed", false}}));
+  // The other window hears what the writer stored, read from the store's log of changes.
+  const auto other = eventsOf(*reader, 1);
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_EQ(other[0]["payload"], changed);
   EXPECT_EQ(value(*reader, "state_summary")["counts"]["projects"], 1);
   EXPECT_TRUE(idle->recorder.waitFor(0).empty());
 }

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/text/display_preferences.h"
+#include "core/text/text_catalog.h"
+#include "core/text/user_error_text.h"
 #include "core/util/user_error.h"
 
 namespace tikra::host {
@@ -24,7 +27,11 @@ store::InitResult CoreSession::initialize(const store::StoreOptions& options) {
     if (result.damage) setAside_ = result.damage->original;
     // The tracker keeps the one copy of the document; the caller needs only the status.
     tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
-    tracker_->setChangeListener([this](const store::StateChange& change) { pushChange(change); });
+    tracker_->setListeners({
+        [this](const store::StateChange& change) { pushChanged(change); },
+        [this](const store::Persisted& persisted) { pushPersisted(persisted); },
+        [this](const UserError& refused) { pushRefused(refused); },
+    });
     return result;
   } catch (const store::StoredDataCorruptError& e) {
     damaged_ = e;
@@ -67,16 +74,31 @@ void CoreSession::resetAll() {
   rawDownloaded_ = false;
 }
 
-void CoreSession::pushChange(const store::StateChange& change) {
+void CoreSession::pushEvent(std::string_view name, bridge::Json payload) {
   const auto page = page_.lock();
   if (!page) return;
-  page->send({{"type", "event"},
-              {"name", "state-changed"},
-              {"payload",
-               {{"workspaceId", change.workspaceId},
-                {"revision", change.revision},
-                {"changed", change.changed},
-                {"persistFailed", change.persistFailed}}}});
+  page->send({{"type", "event"}, {"name", name}, {"payload", std::move(payload)}});
+}
+
+void CoreSession::pushChanged(const store::StateChange& change) {
+  auto payload = change.changes.toJson();
+  payload["workspaceId"] = change.workspaceId;
+  payload["revision"] = change.revision;
+  pushEvent("state-changed", std::move(payload));
+}
+
+void CoreSession::pushPersisted(const store::Persisted& persisted) {
+  pushEvent("persisted", {{"workspaceId", persisted.workspaceId},
+                          {"revision", persisted.revision},
+                          {"persistFailed", persisted.persistFailed}});
+}
+
+void CoreSession::pushRefused(const UserError& refused) {
+  const auto language = text::interfaceLanguage(site_.preferences());
+  const auto reason = text::userErrorText(refused, language);
+  pushEvent("notice",
+            {{"type", "error"},
+             {"message", text::t(language, "app.notices.changeUndone", {{"reason", reason}})}});
 }
 
 }  // namespace tikra::host

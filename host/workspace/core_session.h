@@ -1,7 +1,10 @@
 // The core's side of one page: the page's own StateStore and, once start-up succeeded, its
 // Tracker. A page reload is a new page and so a new core session: that is how switching
-// workspaces takes effect. Every stored change and every revision taken from another window is
-// pushed to this page alone as `state-changed {workspaceId, revision, changed, persistFailed}`.
+// workspaces takes effect. The tracker's events go to this page alone (docs/bridge.md):
+// `state-changed {workspaceId, revision, changed, ids}` as soon as a change is made or another
+// window's revision is taken, `persisted {workspaceId, revision, persistFailed}` after each
+// write, and a `notice` {type: "error", message} for a change that had to be undone because
+// another window or process changed the same data first.
 //
 // A start-up that failed on a damaged value remembers that value, so the page can download its
 // raw text and discard it; a start-up that repaired a damaged record remembers where its
@@ -54,7 +57,10 @@ class CoreSession {
   void resetAll();
 
  private:
-  void pushChange(const store::StateChange& change);
+  void pushEvent(std::string_view name, bridge::Json payload);
+  void pushChanged(const store::StateChange& change);
+  void pushPersisted(const store::Persisted& persisted);
+  void pushRefused(const UserError& refused);
 
   store::StorageSite& site_;
   std::weak_ptr<bridge::Session> page_;

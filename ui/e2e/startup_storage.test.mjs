@@ -42,7 +42,7 @@ test("the first start on an empty data folder shows the main frame", async () =>
 test("a damaged state record shows the damaged-data screen; discarding starts clean", async () => {
   execFileSync("sqlite3", [
     path.join(dataDir, "tikranext.db"),
-    "UPDATE state SET data = '{\"projects\": [' WHERE id = 'current';",
+    "UPDATE state SET data = '{\"projects\": [', in_rows = 0 WHERE id = 'current';",
   ]);
 
   await withHost(async (page) => {

@@ -36,12 +36,15 @@ async function createProject(page, name) {
   await field.press("Enter");
 }
 
-// What the stored document holds at `jsonPath`, as sqlite3 prints it.
-const stored = (dataDir, jsonPath) =>
-  sql(
+// What the stored document holds at `jsonPath` ("$.<member>.<path>"), as sqlite3 prints it.
+// The store keeps each top-level member that is no collection in a row of its own.
+const stored = (dataDir, jsonPath) => {
+  const [, member, rest] = /^\$\.(\w+)(.*)$/.exec(jsonPath);
+  return sql(
     dataDir,
-    `SELECT json_extract(data, '${jsonPath}') FROM state WHERE id = 'current';`,
+    `SELECT json_extract(data, '$${rest}') FROM state_members WHERE state_id = 'current' AND name = '${member}';`,
   );
+};
 
 async function waitForStored(dataDir, jsonPath, value) {
   for (let tries = 0; tries < 200; tries++) {
@@ -82,7 +85,13 @@ test("a failed save shows the banner at once and until a change is stored again"
     await createProject(page, "Beta");
     await page.locator("aside li", { hasText: "Beta" }).waitFor();
     assert.equal(await banner.count(), 1);
-    assert.equal(stored(dataDir, "$.projects"), "[]");
+    assert.equal(
+      sql(
+        dataDir,
+        "SELECT COUNT(*) FROM state_records WHERE state_id = 'current' AND collection = 'projects';",
+      ),
+      "0",
+    );
 
     setFileSizeLimit(host.pid, "unlimited");
     await createProject(page, "Gamma");
@@ -95,8 +104,9 @@ test("a failed save shows the banner at once and until a change is stored again"
   assert.equal(
     sql(
       dataDir,
-      "SELECT group_concat(json_extract(value, '$.name'), ',') " +
-        "FROM state, json_each(state.data, '$.projects') WHERE state.id = 'current';",
+      "SELECT group_concat(json_extract(data, '$.name'), ',') FROM (SELECT data " +
+        "FROM state_records WHERE state_id = 'current' AND collection = 'projects' " +
+        "ORDER BY position);",
     ),
     "Alpha,Beta,Gamma",
   );
@@ -180,7 +190,7 @@ for (const { rule, raw: makeRaw, report, screenshot } of damagedCases) {
     }
     sql(
       dataDir,
-      `UPDATE state SET data = '${raw.replaceAll("'", "''")}', revision = 5 WHERE id = 'current';`,
+      `UPDATE state SET data = '${raw.replaceAll("'", "''")}', revision = 5, in_rows = 0 WHERE id = 'current';`,
     );
 
     const host = await startServe({ dataDir });

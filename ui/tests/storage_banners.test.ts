@@ -75,16 +75,11 @@ async function settle() {
   flushSync();
 }
 
-function stateChanged(persistFailed?: boolean, name = "state-changed") {
+function persisted(persistFailed: boolean) {
   for (const handler of bridge.handlers) {
     handler({
-      name,
-      payload: {
-        workspaceId: "ws_default",
-        revision: 2,
-        changed: [],
-        persistFailed,
-      },
+      name: "persisted",
+      payload: { workspaceId: "ws_default", revision: 2, persistFailed },
     });
   }
   flushSync();
@@ -124,9 +119,7 @@ describe("what loading lost", () => {
   });
 
   it("offers the original until the user closes the banner", async () => {
-    bridge.storageDownloadRaw.mockResolvedValue({
-      path: "/home/u/Downloads/raw.json",
-    });
+    bridge.storageDownloadRaw.mockResolvedValue("/home/u/Downloads/raw.json");
     component = mount(LoadDamageBanner, {
       target: document.body,
       props: { damage: damage({ replaced: true }) },
@@ -148,37 +141,34 @@ describe("a failed save", () => {
     stopFollowing = followSaveStatus();
     component = mount(SaveFailedBanner, { target: document.body });
     expect(banner()).toBeNull();
-    stateChanged(true);
+    persisted(true);
     expect(banner()?.textContent).toContain(
       "Changes cannot be saved because storage is full.",
     );
-    stateChanged(true);
+    persisted(true);
     expect(banner()).not.toBeNull();
-    stateChanged(false);
-    expect(banner()).toBeNull();
-  });
-
-  // A change is announced as soon as it is applied; whether it was stored follows later.
-  it("follows the later word on the write: the failure shows when it comes and stays until a write lands", () => {
-    stopFollowing = followSaveStatus();
-    component = mount(SaveFailedBanner, { target: document.body });
-    stateChanged(false);
-    stateChanged(true, "persisted");
+    // A change made meanwhile is not stored yet: only a write that lands clears the banner.
+    for (const handler of bridge.handlers) {
+      handler({
+        name: "state-changed",
+        payload: {
+          workspaceId: "ws_default",
+          revision: 3,
+          changed: [],
+          ids: {},
+        },
+      });
+    }
+    flushSync();
     expect(banner()).not.toBeNull();
-    stateChanged(undefined);
-    expect(banner()).not.toBeNull();
-    stateChanged(true);
-    stateChanged(false, "persisted");
+    persisted(false);
     expect(banner()).toBeNull();
   });
 
   it.each([
     [
       "saved",
-      () =>
-        Promise.resolve({
-          path: "/home/u/Downloads/tikranext-raw-current.json",
-        }),
+      () => Promise.resolve("/home/u/Downloads/tikranext-raw-current.json"),
       "Your current data was saved: /home/u/Downloads/tikranext-raw-current.json",
       "success",
     ],
@@ -194,24 +184,13 @@ describe("a failed save", () => {
       "Your current data could not be saved.",
       "error",
     ],
-    [
-      "every name taken",
-      () =>
-        Promise.reject({
-          error: "noFreeName",
-          name: "a.json",
-          last: "a (9999).json",
-        }),
-      "“a.json” was not saved: every name up to “a (9999).json” is already taken in your Downloads folder. No file was replaced.",
-      "error",
-    ],
   ])(
     "keeps the current data on request: %s",
     async (_rule, answer, message, type) => {
       bridge.storageDownloadState.mockImplementation(answer);
       stopFollowing = followSaveStatus();
       component = mount(SaveFailedBanner, { target: document.body });
-      stateChanged(true);
+      persisted(true);
       expect(actionButton()?.textContent?.trim()).toBe("Download backup");
       actionButton()!.click();
       await settle();

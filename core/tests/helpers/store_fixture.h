@@ -100,6 +100,29 @@ inline store::StoreHooks withoutPolling() {
   return hooks;
 }
 
+// An entry of project "p1" with its own minute (the `n`th) on 1 January 2026.
+inline model::Entry entryNamed(const std::string& id, int n) {
+  model::Entry entry;
+  entry.id = id;
+  entry.projectId = "p1";
+  entry.startTime = 1767225600000 + model::Ms{60000} * n;
+  entry.durationMs = 60000;
+  entry.createdAt = entry.startTime;
+  return entry;
+}
+
+// A state with one project, "p1", for entries to belong to.
+inline model::State stateWithProject() {
+  auto state = model::createEmptyState();
+  model::Project project;
+  project.id = "p1";
+  project.name = "Shared";
+  project.createdAt = 1;
+  state.projects.push_back(project);
+  state.selectedProjectId = "p1";
+  return state;
+}
+
 inline model::State stateNamed(const std::string& companyName) {
   auto state = model::createEmptyState();
   state.company.name = companyName;

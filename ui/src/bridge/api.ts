@@ -112,24 +112,29 @@ export interface StateSummary {
   persistFailed: boolean;
 }
 
-// The payload of the `state-changed` event, sent as soon as a change is applied: `changed`
-// lists the top-level members of the state that changed (empty: anything may have); `ids`, when
-// present, names the records that changed in a member (a member in `changed` but not in `ids`:
-// any of its records).
+// The payload of the `state-changed` event: sent as soon as a change is made (or another
+// window's is taken), with the revision it is to be stored as. `changed` names the top-level
+// members that changed (empty: anything); `ids` names, for a member listed there, the records
+// that changed (a member in `changed` but not in `ids`: any of its records).
 export interface StateChanged {
   workspaceId: string;
   revision: number;
   changed: string[];
-  ids?: Record<string, string[]>;
-  persistFailed: boolean;
+  ids: Record<string, string[]>;
 }
 
-// The payload of the `persisted` event: the change of `revision` has been stored, or storing
-// it failed.
+// The payload of the `persisted` event: a write landed (or failed; `revision` is then the last
+// one stored).
 export interface Persisted {
   workspaceId: string;
   revision: number;
   persistFailed: boolean;
+}
+
+// The payload of the `notice` event.
+export interface HostNotice {
+  type: "error";
+  message: string;
 }
 
 export interface CreateWorkspaceRequest {
