@@ -11,8 +11,6 @@
 namespace tikra::tracking {
 namespace {
 
-const std::vector<std::string> kChanged{"entries"};
-
 enum class Give { Locked, Remove, Split, KeepEnd, KeepStart };
 
 struct Step {
@@ -169,18 +167,24 @@ Outcome<FitResult> fitEntry(Context& ctx, std::string_view entryId,
     return any;
   });
   if (changes) {
-    ctx.tracker.change(
-        [&](model::State& state) {
-          const std::size_t target = indexOf(state, entryId);
-          result = apply(state, target, plan(state, target, otherIds), now);
+    // The operation may run again on top of another window's change, so it holds its own copies.
+    result = ctx.tracker.change(
+        [id = std::string(entryId), otherIds, now](model::State& state, store::Changes& named) {
+          const std::size_t target = indexOf(state, id);
+          FitResult fitted = apply(state, target, plan(state, target, otherIds), now);
+          for (const auto* touched : {&fitted.updated, &fitted.created, &fitted.removed}) {
+            for (const auto& entry : *touched) named.record("entries", entry.id);
+          }
+          return fitted;
         },
-        kChanged);
+        store::Changes().recordsOf("entries"));
   }
   for (const auto& entry : result.updated) {
-    ctx.hooks.emit("entry:updated",
-                   {{"entry", model::toJson(entry)},
-                    {"changes", {{"startTime", entry.startTime}, {"durationMs", entry.durationMs}}}},
-                   now);
+    ctx.hooks.emit(
+        "entry:updated",
+        {{"entry", model::toJson(entry)},
+         {"changes", {{"startTime", entry.startTime}, {"durationMs", entry.durationMs}}}},
+        now);
   }
   for (const auto& entry : result.created) {
     ctx.hooks.emit("entry:created", {{"entry", model::toJson(entry)}}, now);

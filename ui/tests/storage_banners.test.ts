@@ -119,7 +119,9 @@ describe("what loading lost", () => {
   });
 
   it("offers the original until the user closes the banner", async () => {
-    bridge.storageDownloadRaw.mockResolvedValue("/home/u/Downloads/raw.json");
+    bridge.storageDownloadRaw.mockResolvedValue({
+      path: "/home/u/Downloads/raw.json",
+    });
     component = mount(LoadDamageBanner, {
       target: document.body,
       props: { damage: damage({ replaced: true }) },
@@ -168,7 +170,10 @@ describe("a failed save", () => {
   it.each([
     [
       "saved",
-      () => Promise.resolve("/home/u/Downloads/tikranext-raw-current.json"),
+      () =>
+        Promise.resolve({
+          path: "/home/u/Downloads/tikranext-raw-current.json",
+        }),
       "Your current data was saved: /home/u/Downloads/tikranext-raw-current.json",
       "success",
     ],
@@ -182,6 +187,17 @@ describe("a failed save", () => {
       "the saving failed",
       () => Promise.reject("writeFailed"),
       "Your current data could not be saved.",
+      "error",
+    ],
+    [
+      "every name taken",
+      () =>
+        Promise.reject({
+          error: "noFreeName",
+          name: "a.json",
+          last: "a (9999).json",
+        }),
+      "“a.json” was not saved: every name up to “a (9999).json” is already taken in your Downloads folder. No file was replaced.",
       "error",
     ],
   ])(
