@@ -120,7 +120,7 @@ export interface StateChanged {
   workspaceId: string;
   revision: number;
   changed: string[];
-  ids: Record<string, string[]>;
+  ids?: Record<string, string[]>;
 }
 
 // The payload of the `persisted` event: a write landed (or failed; `revision` is then the last
