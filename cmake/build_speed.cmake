@@ -1,21 +1,16 @@
 # What keeps builds fast (docs/build.md): a compiler cache shared by every clone on this machine,
-# precompiled headers, a faster linker and unity builds of the test suites. The cache and the
-# linker are optional; without them the build is the same, only slower.
+# and a faster linker. Both are optional; without them the build is the same, only slower.
 
 # ccache keys on the compiler's command line and the preprocessed source. CCACHE_BASEDIR makes
 # paths inside the clone relative, and CCACHE_NOHASHDIR keeps the build folder out of the key
 # (debug information would otherwise add it), so another clone of the same commit hits. The
-# cache lives outside the clone (ccache's own default folder) with a size cap. Precompiled headers
-# are made just before the units that use them, so ccache must accept a header that new and
-# must not key on macros a precompiled header defines (its sloppiness settings).
+# cache lives outside the clone (ccache's own default folder) with a size cap.
 find_program(TIKRA_CCACHE ccache)
 set(TIKRA_CCACHE_MAXSIZE "4G" CACHE STRING "Size cap of the shared compiler cache")
 if(TIKRA_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=true
-      "CCACHE_MAXSIZE=${TIKRA_CCACHE_MAXSIZE}"
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-      "${TIKRA_CCACHE}")
+      "CCACHE_MAXSIZE=${TIKRA_CCACHE_MAXSIZE}" "${TIKRA_CCACHE}")
 endif()
 
 # mold links the test executables, which hold the whole core, in a fraction of ld's time.
@@ -33,17 +28,5 @@ function(tikra_unity_build target)
   if(TIKRA_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE
                                                                ${TIKRA_TEST_UNITY_BATCH})
-  endif()
-endfunction()
-
-# Two units in three of the core and the host include the JSON library, whose parsing alone costs
-# a few seconds per unit; a precompiled header parses it once per library.
-set(TIKRA_PRECOMPILED_HEADERS
-    <nlohmann/json.hpp> <string> <string_view> <vector> <map> <set> <optional> <functional>
-    <memory> <chrono> <cstdint>)
-option(TIKRA_PCH "Precompile the headers most units include" ON)
-function(tikra_precompile target)
-  if(TIKRA_PCH)
-    target_precompile_headers(${target} PRIVATE ${TIKRA_PRECOMPILED_HEADERS})
   endif()
 endfunction()
