@@ -22,11 +22,37 @@ endif()
 # Test suites compile as unity builds: every test file includes the same heavy headers (the
 # JSON library, GoogleTest) and instantiates the same templates, so compiling eight files as
 # one costs little more than compiling one. Names at file scope must therefore be unique across
-# a suite's files.
+# a suite's files. The unity files are our own rather than CMake's: CMake's include each source
+# by its absolute path, which lands in the preprocessed text (__FILE__ in every assertion) and so
+# in the compiler cache's key, and a clone elsewhere would miss every unity unit. Ours include
+# by the path below the source root, the way every other include does.
 set(TIKRA_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: no unity build)")
 function(tikra_unity_build target)
-  if(TIKRA_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE
-                                                               ${TIKRA_TEST_UNITY_BATCH})
+  if(TIKRA_TEST_UNITY_BATCH LESS_EQUAL 0)
+    return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(SORT sources)
+  set(units)
+  set(batch)
+  set(content "")
+  list(LENGTH sources count)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR position "${index} % ${TIKRA_TEST_UNITY_BATCH}")
+    if(position EQUAL 0 OR index EQUAL count)
+      list(LENGTH units number)
+      set(unit "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${number}.cpp")
+      # Written only when its text changes, so reconfiguring rebuilds nothing.
+      file(CONFIGURE OUTPUT "${unit}" CONTENT "${content}" @ONLY)
+      list(APPEND units "${unit}")
+      set(content "")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${units}")
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -8,6 +8,7 @@
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
 #include "core/tests/helpers/small_blocks.h"
+#include "core/tests/helpers/test_paths.h"
 
 namespace tikra::model {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 constexpr std::int64_t kReadAt = 1767225600000;
 
 std::string messyDocument() {
-  const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / "messy_document.json";
+  const auto path =
+      std::filesystem::path(tikra::testing::fixturesDir()) / "model" / "messy_document.json";
   std::ifstream in(path);
   if (!in) throw std::runtime_error("missing fixture " + path.string());
   std::stringstream text;

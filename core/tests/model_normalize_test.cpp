@@ -7,6 +7,7 @@
 
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/tests/helpers/test_paths.h"
 
 namespace tikra::model {
 namespace {
@@ -19,7 +20,7 @@ NormalizeResult normalizeText(std::string_view text) {
 
 // A missing file must fail loudly, not read as an empty document.
 std::string fixture(const std::string& name) {
-  const auto path = std::filesystem::path(TIKRA_FIXTURES_DIR) / "model" / name;
+  const auto path = std::filesystem::path(tikra::testing::fixturesDir()) / "model" / name;
   std::ifstream in(path);
   if (!in) throw std::runtime_error("missing fixture " + path.string());
   std::stringstream text;

@@ -6,6 +6,7 @@
 #include "core/store/tracker.h"
 #include "core/tests/helpers/spawned_helper.h"
 #include "core/tests/helpers/store_fixture.h"
+#include "core/tests/helpers/test_paths.h"
 
 namespace tikra::store {
 namespace {
@@ -15,7 +16,8 @@ using testing::TempFolder;
 // A data folder as the program left it before documents were stored in rows (schema version 1):
 // the default workspace and a second one as the program wrote them, and a third written by hand
 // (indented, with members missing).
-const std::filesystem::path kVersionOne = std::filesystem::path(TIKRA_FIXTURES_DIR) / "store/v1.db";
+const std::filesystem::path kVersionOne =
+    std::filesystem::path(tikra::testing::fixturesDir()) / "store/v1.db";
 constexpr std::string_view kHandWritten = "ws:ws_65065109-8dba-496e-a9cd-1c48f1d33be4";
 
 std::filesystem::path copyOfVersionOne(const TempFolder& folder) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/tests/helpers/test_paths.h"
 #include "core/text/compare_text.h"
 #include "core/text/date_format.h"
 #include "core/text/number_format.h"
@@ -54,7 +56,7 @@ std::string format(const std::string& kind, const json& input, const std::string
 }
 
 TEST(TextFormat, SharedCasesGiveTheExpectedTexts) {
-  std::ifstream file(TIKRA_LOCALES_DIR "/cases/formatting.json");
+  std::ifstream file(std::filesystem::path(tikra::testing::localesDir()) / "cases/formatting.json");
   ASSERT_TRUE(file) << "cannot read the shared formatting cases";
   const auto cases = json::parse(file);
   ASSERT_FALSE(cases.empty());

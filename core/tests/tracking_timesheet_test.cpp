@@ -8,6 +8,7 @@
 
 #include "core/model/normalize.h"
 #include "core/tests/blocked_test_support.h"
+#include "core/tests/helpers/test_paths.h"
 #include "core/tracking/timesheet_csv.h"
 #include "core/tracking/timesheet_view.h"
 
@@ -222,7 +223,7 @@ TEST_F(TimesheetTest, ActivityChoicesFollowTheProjectFilter) {
 }
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(TIKRA_FIXTURES_DIR) / "timesheet" / name,
+  std::ifstream in(std::filesystem::path(tikra::testing::fixturesDir()) / "timesheet" / name,
                    std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/helpers/test_paths.h"
+
 namespace tikra::testing {
 
 class SpawnedHelper {
  public:
   explicit SpawnedHelper(std::vector<std::string> args) {
-    args.insert(args.begin(), TIKRA_STORE_HELPER);
+    args.insert(args.begin(), storeHelperPath());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
