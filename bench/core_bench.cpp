@@ -14,6 +14,7 @@
 #include "core/masterdata/projects.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/model/time_units.h"
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_queries.h"
@@ -29,7 +30,7 @@ namespace {
 using model::Json;
 using model::Ms;
 
-constexpr Ms kHourMs = 3600000;
+using model::kHourMs;
 
 // Runs one benchmark body and turns an exception into a reported failure.
 void guarded(benchmark::State& state, const std::function<void()>& body) {

@@ -9,17 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/time_units.h"
 #include "core/tracking/local_time.h"
 
 namespace tikra::bench {
 namespace {
 
 using model::Json;
+using model::kDayMs;
+using model::kHourMs;
 using model::Ms;
 
-constexpr Ms kHourMs = 3600000;
 constexpr Ms kQuarterMs = 900000;
-constexpr Ms kDayMs = 24 * kHourMs;
 
 double cents(double amount) {
   return std::round(amount * 100) / 100;

@@ -8,17 +8,17 @@
 
 #include "bench/generated_invoices.h"
 #include "bench/sample_texts.h"
+#include "core/model/time_units.h"
 #include "core/tracking/local_time.h"
 
 namespace tikra::bench {
 namespace {
 
 using model::Json;
+using model::kHourMs;
+using model::kMinuteMs;
 using model::Ms;
 using tracking::Day;
-
-constexpr Ms kMinuteMs = 60000;
-constexpr Ms kHourMs = 60 * kMinuteMs;
 
 // Working windows in minutes of the day. They end where the lunch break and the Friday meeting
 // begin, so entries touch no blocked area; evenings belong to sport and appointments.

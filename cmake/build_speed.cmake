@@ -19,40 +19,77 @@ if(TIKRA_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# Test suites compile as unity builds: every test file includes the same heavy headers (the
-# JSON library, GoogleTest) and instantiates the same templates, so compiling eight files as
-# one costs little more than compiling one. Names at file scope must therefore be unique across
-# a suite's files. The unity files are our own rather than CMake's: CMake's include each source
-# by its absolute path, which lands in the preprocessed text (__FILE__ in every assertion) and so
-# in the compiler cache's key, and a clone elsewhere would miss every unity unit. Ours include
-# by the path below the source root, the way every other include does.
-set(TIKRA_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one unit (0: no unity build)")
+# Unity builds: every unit includes the same heavy headers (the JSON library, the standard
+# library, GoogleTest in the tests) and instantiates the same templates, so compiling eight files
+# as one costs little more than compiling one. Names at file scope must therefore be unique
+# across the files of a target. The unity files are our own rather than CMake's: CMake's include
+# each source by its absolute path, which lands in the preprocessed text (__FILE__ in every
+# assertion) and so in the compiler cache's key, and a clone elsewhere would miss every unity
+# unit. Ours include by the path below the source root, the way every other include does.
+# Files are grouped by folder, so a new file regroups only its own folder's units.
+# Generated sources stay units of their own: they may not exist yet when a unity unit compiles.
+set(TIKRA_UNITY_BATCH 8 CACHE STRING "Most files compiled together in one unit (0: no unity build)")
+
+# Writes `files` (absolute, one folder) as the fewest units of at most TIKRA_UNITY_BATCH files,
+# evenly filled; appends the units to the list named `unit_list`.
+function(tikra_write_unity_units target folder files unit_list)
+  list(LENGTH files count)
+  math(EXPR batches "(${count} + ${TIKRA_UNITY_BATCH} - 1) / ${TIKRA_UNITY_BATCH}")
+  cmake_path(RELATIVE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE name)
+  string(REPLACE "/" "_" name "${name}")
+  set(written ${${unit_list}})
+  foreach(batch RANGE 1 ${batches})
+    set(content "")
+    set(index 0)
+    foreach(source IN LISTS files)
+      math(EXPR belongs "${index} * ${batches} / ${count} + 1")
+      if(belongs EQUAL batch)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE path)
+        string(APPEND content "#include \"${path}\"\n")
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+    set(unit "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${name}_${batch}.cpp")
+    # Written only when its text changes, so reconfiguring rebuilds nothing.
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "${content}" @ONLY)
+    list(APPEND written "${unit}")
+  endforeach()
+  set(${unit_list} "${written}" PARENT_SCOPE)
+endfunction()
+
 function(tikra_unity_build target)
-  if(TIKRA_TEST_UNITY_BATCH LESS_EQUAL 0)
+  if(TIKRA_UNITY_BATCH LESS_EQUAL 0)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(SORT sources)
-  set(units)
-  set(batch)
-  set(content "")
-  list(LENGTH sources count)
-  set(index 0)
+  set(grouped)
+  set(kept)
+  set(folders)
   foreach(source IN LISTS sources)
-    cmake_path(RELATIVE_PATH source BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
-    string(APPEND content "#include \"${relative}\"\n")
-    math(EXPR index "${index} + 1")
-    math(EXPR position "${index} % ${TIKRA_TEST_UNITY_BATCH}")
-    if(position EQUAL 0 OR index EQUAL count)
-      list(LENGTH units number)
-      set(unit "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${number}.cpp")
-      # Written only when its text changes, so reconfiguring rebuilds nothing.
-      file(CONFIGURE OUTPUT "${unit}" CONTENT "${content}" @ONLY)
-      list(APPEND units "${unit}")
-      set(content "")
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" generated)
+    if(source MATCHES "\\.cpp$" AND NOT generated)
+      list(APPEND grouped "${source}")
+      cmake_path(GET source PARENT_PATH folder)
+      list(APPEND folders "${folder}")
+    else()
+      list(APPEND kept "${source}")
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES SOURCES "${units}")
+  list(SORT grouped)
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  set(target_units)
+  foreach(folder IN LISTS folders)
+    set(files)
+    foreach(source IN LISTS grouped)
+      cmake_path(GET source PARENT_PATH parent)
+      if(parent STREQUAL folder)
+        list(APPEND files "${source}")
+      endif()
+    endforeach()
+    tikra_write_unity_units(${target} "${folder}" "${files}" target_units)
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${target_units};${kept}")
   target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
 endfunction()

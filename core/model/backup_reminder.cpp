@@ -1,13 +1,9 @@
 #include "core/model/backup_reminder.h"
 
 #include "core/model/local_date.h"
+#include "core/model/time_units.h"
 
 namespace tikra::model {
-namespace {
-
-constexpr std::int64_t kDayMs = 86400000;
-
-}  // namespace
 
 std::string_view toString(BackupReminderStatus status) {
   switch (status) {

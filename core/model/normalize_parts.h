@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/model/normalize.h"
 
@@ -16,6 +17,16 @@ namespace tikra::model::detail {
 // vectors: built only once the vector they point into is complete.
 using IdSet = std::unordered_set<std::string_view>;
 using ActivityIndex = std::unordered_map<std::string_view, const Activity*>;
+
+template <typename Record>
+IdSet idsOf(const std::vector<Record>& records) {
+  IdSet ids;
+  ids.reserve(records.size());
+  for (const auto& record : records) ids.insert(record.id);
+  return ids;
+}
+// The first activity with an id wins, as a lookup by id over the list would find it.
+ActivityIndex activityIndexOf(const std::vector<Activity>& activities);
 
 // Each normaliser exists for `Json` (moves out of the source) and `const Json` (copies).
 template <typename J>

@@ -4,10 +4,21 @@
 #include "core/model/read_fields.h"
 
 namespace tikra::model {
+
+// The first activity with an id wins, as a lookup by id over the list would find it.
+detail::ActivityIndex detail::activityIndexOf(const std::vector<Activity>& activities) {
+  ActivityIndex index;
+  index.reserve(activities.size());
+  for (const auto& activity : activities) index.emplace(activity.id, &activity);
+  return index;
+}
+
 namespace {
 
 using detail::ActivityIndex;
+using detail::activityIndexOf;
 using detail::IdSet;
+using detail::idsOf;
 using detail::textOf;
 
 constexpr std::array<std::string_view, 3> kLegacyKeys{"tikranext-v1", "tikralite-v1",
@@ -50,22 +61,6 @@ int takeAll(J& document, std::string_view key, std::vector<Record>& out, Take ta
     if (auto kept = take(record)) out.push_back(std::move(*kept));
   }
   return static_cast<int>(records->size() - out.size());
-}
-
-template <typename Record>
-IdSet idsOf(const std::vector<Record>& records) {
-  IdSet ids;
-  ids.reserve(records.size());
-  for (const auto& record : records) ids.insert(record.id);
-  return ids;
-}
-
-// The first activity with an id wins, as a lookup by id over the list would find it.
-ActivityIndex indexOf(const std::vector<Activity>& activities) {
-  ActivityIndex index;
-  index.reserve(activities.size());
-  for (const auto& activity : activities) index.emplace(activity.id, &activity);
-  return index;
 }
 
 // Records of `document` normalised while it was parsed; its own member is then gone.
@@ -111,7 +106,7 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
   dropped.activities = takeAll(document, "activities", state.activities, [&](J& record) {
     return detail::takeActivity(record, projectIds, nowMs, names);
   });
-  const ActivityIndex activities = indexOf(state.activities);
+  const ActivityIndex activities = activityIndexOf(state.activities);
 
   dropped.entries = takeMember(document, "entries", taken.entries, state.entries, [&](J& record) {
     return detail::takeEntry(record, projectIds, activities);

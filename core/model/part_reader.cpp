@@ -7,25 +7,6 @@
 #include "core/model/state_json.h"
 
 namespace tikra::model {
-namespace {
-
-template <typename Record>
-detail::IdSet idsOf(const std::vector<Record>& records) {
-  detail::IdSet ids;
-  ids.reserve(records.size());
-  for (const auto& record : records) ids.insert(record.id);
-  return ids;
-}
-
-// The first activity with an id wins, as in a whole load.
-detail::ActivityIndex activityIndexOf(const std::vector<Activity>& activities) {
-  detail::ActivityIndex index;
-  index.reserve(activities.size());
-  for (const auto& activity : activities) index.emplace(activity.id, &activity);
-  return index;
-}
-
-}  // namespace
 
 struct RecordReader::References {
   detail::IdSet customers;
@@ -36,11 +17,11 @@ struct RecordReader::References {
 RecordReader::RecordReader(const State& state, std::string_view collection, Ms nowMs,
                            const DefaultNames& names)
     : nowMs_(nowMs), names_(names), references_(std::make_unique<References>()) {
-  if (collection == "projects") references_->customers = idsOf(state.customers);
+  if (collection == "projects") references_->customers = detail::idsOf(state.customers);
   if (collection == "activities" || collection == "entries") {
-    references_->projects = idsOf(state.projects);
+    references_->projects = detail::idsOf(state.projects);
   }
-  if (collection == "entries") references_->activities = activityIndexOf(state.activities);
+  if (collection == "entries") references_->activities = detail::activityIndexOf(state.activities);
 }
 
 RecordReader::~RecordReader() = default;
@@ -75,10 +56,10 @@ void readMember(State& state, std::string_view name, Json& value) {
   if (name == "activityScope") {
     state.activityScope = detail::readEnum(&value, parseActivityScope, ActivityScope::Project);
   } else if (name == "selectedProjectId") {
-    state.selectedProjectId = detail::selectedProject(&value, state, idsOf(state.projects));
+    state.selectedProjectId = detail::selectedProject(&value, state, detail::idsOf(state.projects));
   } else if (name == "activeTimer") {
-    state.activeTimer = detail::takeActiveTimer(&value, idsOf(state.projects),
-                                                activityIndexOf(state.activities));
+    state.activeTimer = detail::takeActiveTimer(&value, detail::idsOf(state.projects),
+                                                detail::activityIndexOf(state.activities));
   } else if (name == "company") {
     state.company = detail::takeCompany(&value);
     detail::raiseNextInvoiceNumber(state);
@@ -93,14 +74,14 @@ void readMember(State& state, std::string_view name, Json& value) {
 }
 
 void settleReferences(State& state) {
-  const auto projects = idsOf(state.projects);
+  const auto projects = detail::idsOf(state.projects);
   if (!state.selectedProjectId || !projects.contains(*state.selectedProjectId)) {
     state.selectedProjectId = detail::selectedProject(nullptr, state, projects);
   }
   if (state.activeTimer) {
     auto timer = toJson(*state.activeTimer);
     state.activeTimer =
-        detail::takeActiveTimer(&timer, projects, activityIndexOf(state.activities));
+        detail::takeActiveTimer(&timer, projects, detail::activityIndexOf(state.activities));
   }
   detail::raiseNextInvoiceNumber(state);
 }

@@ -6,6 +6,7 @@
 #include "core/model/limits.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_series_move.h"
+#include "core/tracking/entry_values.h"
 #include "core/tracking/local_time.h"
 #include "core/util/js.h"
 #include "core/util/user_error.h"
@@ -15,12 +16,6 @@ namespace {
 
 store::Changes areaChanged(std::string_view id) {
   return store::Changes().record("blockedAreas", id);
-}
-
-const model::Json* memberOf(const model::Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
 }
 
 model::Json timeChanges(const model::Json& time) {
@@ -108,8 +103,8 @@ model::BlockedArea changeBlockedOccurrence(store::Tracker& tracker, std::string_
                                            model::Ms now) {
   const auto newId = model::createId("blocked", now);
   return tracker.change(
-      [&tracker, id = std::string(id), date = std::string(date), time, now, newId](
-          model::State& state) {
+      [&tracker, id = std::string(id), date = std::string(date), time, now,
+       newId](model::State& state) {
         const std::size_t index = blockedAreaIndex(state, id);
         const model::BlockedArea& series = state.blockedAreas[index];
         if (!series.repeat) {

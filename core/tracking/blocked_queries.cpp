@@ -4,19 +4,19 @@
 #include <limits>
 #include <utility>
 
+#include "core/model/time_units.h"
 #include "core/util/js.h"
 
 namespace tikra::tracking {
 namespace {
 
 constexpr int kMaxJumps = 500;
-constexpr Ms kMsPerMinute = 60000;
 constexpr Ms kTwoYearsMs = 63072000000;
 constexpr Ms kUnbounded = std::numeric_limits<Ms>::max();
 // Entries cluster in the years someone has worked. Over a stretch this long, expanding an area
 // once and looking every entry up is far cheaper than walking the calendar for each entry; a
 // longer stretch (an entry lasting centuries) is walked entry by entry, each walk stopping early.
-constexpr Ms kIndexSpanMs = 100 * 366 * 86400000LL;
+constexpr Ms kIndexSpanMs = 100 * 366 * model::kDayMs;
 
 // How many entries ahead of the one looked at the walk over all entries asks for.
 constexpr std::size_t kReadAhead = 16;
@@ -128,7 +128,8 @@ std::vector<const Item*> itemsInArea(const model::BlockedArea& area,
 }
 
 int minutesFrom(Ms dayStart, Ms instant) {
-  return static_cast<int>(js::round(static_cast<double>(instant - dayStart) / kMsPerMinute));
+  return static_cast<int>(
+      js::round(static_cast<double>(instant - dayStart) / static_cast<double>(model::kMinuteMs)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/tracking/calendar_entries.h"
 
 #include "core/masterdata/queries.h"
+#include "core/model/time_units.h"
 #include "core/tracking/blocked_queries.h"
 #include "core/tracking/entries.h"
 #include "core/tracking/entry_lookup.h"
@@ -9,15 +10,13 @@
 namespace tikra::tracking {
 namespace {
 
-constexpr Ms kMsPerMinute = 60000;
-
 model::Json activityJson(const std::optional<std::string>& activityId) {
   return activityId ? model::Json(*activityId) : model::Json();
 }
 
 // The same clock time `days` days away; the seconds within the minute stay as they were.
 Ms sameClockTime(Ms start, int days) {
-  const Ms seconds = ((start % kMsPerMinute) + kMsPerMinute) % kMsPerMinute;
+  const Ms seconds = ((start % model::kMinuteMs) + model::kMinuteMs) % model::kMinuteMs;
   return localInstant(localDayOf(start) + std::chrono::days{days}, localMinuteOfDay(start)) +
          seconds;
 }
@@ -53,10 +52,8 @@ Outcome<model::Entry> drawEntry(Context& ctx, std::string_view projectId, double
   const auto activity = ctx.tracker.read([&](const model::State& state) {
     return masterdata::followingActivity(state, projectId, language);
   });
-  model::Json fields{{"projectId", projectId},
-                     {"startTime", startTime},
-                     {"durationMs", durationMs},
-                     {"note", ""}};
+  model::Json fields{
+      {"projectId", projectId}, {"startTime", startTime}, {"durationMs", durationMs}, {"note", ""}};
   if (activity) fields["activityId"] = *activity;
   return addEntry(ctx, fields, language);
 }
@@ -65,15 +62,13 @@ Outcome<model::Entry> duplicateEntry(Context& ctx, std::string_view entryId, Cop
                                      std::string_view language) {
   const auto fields = ctx.tracker.read([&](const model::State& state) {
     const auto& source = requireEntry(state, entryId);
-    const Ms start =
-        nextFreeStart(state.blockedAreas, copyStart(source, place), source.durationMs);
+    const Ms start = nextFreeStart(state.blockedAreas, copyStart(source, place), source.durationMs);
     model::Json copy{{"projectId", source.projectId},
                      {"startTime", start},
                      {"durationMs", source.durationMs},
                      {"note", source.note},
                      {"billable", source.billable}};
-    if (const auto activity =
-            keptActivity(state, source.activityId, source.projectId, language)) {
+    if (const auto activity = keptActivity(state, source.activityId, source.projectId, language)) {
       copy["activityId"] = *activity;
     }
     return copy;

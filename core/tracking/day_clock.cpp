@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/model/time_units.h"
+
 namespace tikra::tracking {
 namespace {
 
-constexpr double kMsPerMinute = 60000.0;
+constexpr double kMinute = static_cast<double>(model::kMinuteMs);
 constexpr double kColumn = kMinutesPerDay;
 
 // The first whole second after `from` at which the offset is no longer `before`; the offset at
@@ -26,12 +28,12 @@ Ms changeInstant(Ms from, Ms to, std::int64_t before) {
 }
 
 std::vector<ClockPoint> clockOf(Ms start, Ms end) {
-  const double length = static_cast<double>(end - start) / kMsPerMinute;
+  const double length = static_cast<double>(end - start) / kMinute;
   const std::int64_t before = utcOffsetSeconds(start);
   const std::int64_t after = utcOffsetSeconds(end - 1);
   if (before == after) return {{0, 0}, {kColumn, length}};
   const double change =
-      static_cast<double>(changeInstant(start, end - 1, before) - start) / kMsPerMinute;
+      static_cast<double>(changeInstant(start, end - 1, before) - start) / kMinute;
   const double shift = static_cast<double>(after - before) / 60.0;
   std::vector<ClockPoint> points{{0, 0}};
   const auto add = [&](double position, double elapsed) {
@@ -77,8 +79,8 @@ std::vector<DayFrame> dayFrames(Day first, int count) {
 
 double positionAt(const DayFrame& frame, Ms instant) {
   const auto& clock = frame.clock;
-  const double elapsed = std::clamp(static_cast<double>(instant - frame.start) / kMsPerMinute, 0.0,
-                                    clock.back().elapsed);
+  const double elapsed =
+      std::clamp(static_cast<double>(instant - frame.start) / kMinute, 0.0, clock.back().elapsed);
   // From the end, so an instant where the clock skipped takes the clock after the skip.
   for (std::size_t i = clock.size() - 1; i-- > 0;) {
     const ClockPoint& a = clock[i];
@@ -100,7 +102,7 @@ Ms instantAt(const DayFrame& frame, double position) {
     elapsed = a.elapsed + (p - a.position) * (b.elapsed - a.elapsed) / (b.position - a.position);
     break;
   }
-  return frame.start + std::llround(elapsed * kMsPerMinute);
+  return frame.start + std::llround(elapsed * kMinute);
 }
 
 }  // namespace tikra::tracking

@@ -4,6 +4,7 @@
 
 #include "core/tracking/timesheet_csv.h"
 #include "core/tracking/timesheet_view.h"
+#include "host/commands/tracking_json.h"
 
 namespace tikra::commands {
 
@@ -58,10 +59,6 @@ std::vector<Window> windowsArg(const Call& call) {
     }
   }
   return windows;
-}
-
-Json idOrNull(const std::optional<std::string>& id) {
-  return id ? Json(*id) : Json();
 }
 
 Json rowJson(const tracking::TimesheetRow& row) {

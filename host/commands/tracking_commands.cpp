@@ -48,10 +48,6 @@ Json nameOrNull(const model::Activity* activity) {
   return activity ? Json(activity->name) : Json();
 }
 
-Json idOrNull(const std::optional<std::string>& id) {
-  return id ? Json(*id) : Json();
-}
-
 Json timerInfo(const model::State& state) {
   if (!state.activeTimer) return nullptr;
   const auto& timer = *state.activeTimer;

@@ -7,8 +7,12 @@
 
 namespace tikra::commands {
 
+bridge::Json idOrNull(const std::optional<std::string>& id) {
+  return id ? bridge::Json(*id) : bridge::Json();
+}
+
 bridge::Json occurrenceJson(const tracking::Occurrence& o) {
-  return {{"areaId", o.areaId}, {"date", o.date},     {"start", o.start},  {"end", o.end},
+  return {{"areaId", o.areaId}, {"date", o.date},   {"start", o.start},  {"end", o.end},
           {"locked", o.locked}, {"label", o.label}, {"series", o.series}};
 }
 

@@ -1,7 +1,9 @@
 // How tracking records that several command families answer with are written for the page:
-// blocked occurrences and the stored areas they come from.
+// optional ids, blocked occurrences and the stored areas they come from.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/model/state.h"
@@ -9,6 +11,9 @@
 #include "host/bridge/errors.h"
 
 namespace tikra::commands {
+
+// The id, or null when there is none.
+bridge::Json idOrNull(const std::optional<std::string>& id);
 
 // {areaId, date, start, end, locked, label, series}
 bridge::Json occurrenceJson(const tracking::Occurrence& occurrence);
