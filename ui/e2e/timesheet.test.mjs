@@ -199,3 +199,41 @@ test("a long list holds only the rows around what it shows", async () => {
   assert.ok((await rows.count()) < 100, "only the rows around the end");
   assert.ok(await summary.isVisible());
 });
+
+test("a row edited in the main view closes the timesheet and opens over the entry's project", async () => {
+  const dialog = page.locator("[data-timesheet]");
+  const rows = dialog.locator("[data-entry-id]");
+  const onlyRow = () =>
+    page.waitForFunction(
+      () =>
+        document.querySelectorAll("[data-timesheet] [data-entry-id]").length ===
+        1,
+    );
+  const selectedProject = page.locator(
+    '[data-project-id]:has([aria-current="true"])',
+  );
+
+  // Another project than the entry's is selected first, through a row of it.
+  await dialog.locator("[data-timesheet-search]").fill("formel");
+  await onlyRow();
+  await rows
+    .first()
+    .getByRole("button", { name: timesheet.goToProject })
+    .click();
+  await dialog.waitFor({ state: "hidden" });
+  assert.match(await selectedProject.textContent(), /Website/);
+
+  await page.getByRole("button", { name: app.views.timesheet }).click();
+  await dialog.locator("[data-timesheet-period]").selectOption("all");
+  await dialog.locator("[data-timesheet-search]").fill("ablage");
+  await onlyRow();
+  await rows.first().locator("[data-row-edit-main]").click();
+  await dialog.waitFor({ state: "hidden" });
+  const editor = page.locator("[data-entry-dialog]");
+  await editor.waitFor();
+  assert.equal(
+    await editor.locator("[data-field=note]").inputValue(),
+    "Ablage",
+  );
+  assert.match(await selectedProject.textContent(), /Intern/);
+});
