@@ -170,6 +170,8 @@ TEST_F(TimesheetTest, FiltersAndSearchSelectRowsNewestFirst) {
       {"an umlaut in the search, trimmed", searching("  söhne "), {"e2"}},
       {"a note, accents either way", searching("uberarb"), {"e1"}},
       {"across activity and project", searching("design website"), {"e1"}},
+      {"from the note into the activity", searching("arbeitet design"), {"e1"}},
+      {"note and activity are apart by a space", searching("arbeitetdesign"), {}},
       {"filters together",
        filter([](auto& f) {
          f.project = "p1";

@@ -105,10 +105,18 @@ bool isWordCharacter(char32_t c) {
 void appendFolded(std::string& out, std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
   const auto length = static_cast<int32_t>(utf8.size());
+  out.reserve(out.size() + utf8.size());
   for (int32_t i = 0; i < length;) {
     if (bytes[i] < 0x80) {
-      const char c = static_cast<char>(bytes[i++]);
-      out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+      // A run of ASCII is copied at once and lower-cased in place: most text is mostly ASCII.
+      int32_t end = i + 1;
+      while (end < length && bytes[end] < 0x80) ++end;
+      const auto from = out.size();
+      out.append(utf8.data() + i, static_cast<std::size_t>(end - i));
+      for (auto at = out.begin() + static_cast<std::ptrdiff_t>(from); at != out.end(); ++at) {
+        if (*at >= 'A' && *at <= 'Z') *at = static_cast<char>(*at + ('a' - 'A'));
+      }
+      i = end;
       continue;
     }
     UChar32 c;

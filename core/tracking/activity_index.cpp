@@ -4,19 +4,19 @@
 
 namespace tikra::tracking {
 
-ActivityIndex::ActivityIndex(const model::State& state) {
-  byId_.reserve(state.activities.size());
-  for (const auto& activity : state.activities) byId_.try_emplace(activity.id, &activity);
+ActivityIndex::ActivityIndex(const model::State& state) : byId_(state.activities.size()) {
+  for (const auto& activity : state.activities) {
+    const auto [place, added] = byId_.tryEmplace(activity.id);
+    if (added) *place = &activity;
+  }
 }
 
 const model::Activity* ActivityIndex::fitting(const std::optional<std::string>& id,
                                               std::string_view projectId) const {
   if (!id) return nullptr;
-  const auto found = byId_.find(*id);
-  if (found == byId_.end() || !model::activityFitsProject(*found->second, projectId)) {
-    return nullptr;
-  }
-  return found->second;
+  const auto* found = byId_.find(*id);
+  if (!found || !model::activityFitsProject(**found, projectId)) return nullptr;
+  return *found;
 }
 
 }  // namespace tikra::tracking

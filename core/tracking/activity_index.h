@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/model/state.h"
+#include "core/util/flat_map.h"
 
 namespace tikra::tracking {
 
@@ -21,7 +21,7 @@ class ActivityIndex {
                                  std::string_view projectId) const;
 
  private:
-  std::unordered_map<std::string_view, const model::Activity*> byId_;
+  FlatMap<std::string_view, const model::Activity*, IdHash> byId_;
 };
 
 }  // namespace tikra::tracking

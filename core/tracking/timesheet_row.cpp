@@ -5,25 +5,26 @@
 namespace tikra::tracking {
 
 TimesheetRows::TimesheetRows(const model::State& state, std::string_view language)
-    : activities_(state),
+    : projects_(state.projects.size()),
+      activities_(state),
       unknownProject_(text::t(language, "common.unknownProject")),
       noActivity_(text::t(language, "common.noActivity")) {
   std::unordered_map<std::string_view, const model::Customer*> customers;
   for (const auto& customer : state.customers) customers.try_emplace(customer.id, &customer);
-  projects_.reserve(state.projects.size());
   for (const auto& project : state.projects) {
     const model::Customer* customer = nullptr;
     if (project.customerId) {
       const auto found = customers.find(*project.customerId);
       if (found != customers.end()) customer = found->second;
     }
-    projects_.try_emplace(project.id, ProjectInfo{&project, customer});
+    const auto [place, added] = projects_.tryEmplace(project.id);
+    if (added) *place = ProjectInfo{&project, customer};
   }
 }
 
 TimesheetRows::ProjectInfo TimesheetRows::projectOf(std::string_view id) const {
-  const auto found = projects_.find(id);
-  return found == projects_.end() ? ProjectInfo{} : found->second;
+  const auto* found = projects_.find(id);
+  return found ? *found : ProjectInfo{};
 }
 
 TimesheetRow TimesheetRows::row(const model::Entry& entry) const {

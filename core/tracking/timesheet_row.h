@@ -14,10 +14,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/model/state.h"
 #include "core/tracking/activity_index.h"
+#include "core/util/flat_map.h"
 
 namespace tikra::tracking {
 
@@ -56,7 +56,7 @@ class TimesheetRows {
 
   ProjectInfo projectOf(std::string_view id) const;
 
-  std::unordered_map<std::string_view, ProjectInfo> projects_;
+  FlatMap<std::string_view, ProjectInfo, IdHash> projects_;
   ActivityIndex activities_;
   std::string unknownProject_;
   std::string noActivity_;

@@ -7,25 +7,29 @@ namespace tikra::tracking {
 
 TimesheetSearch::TimesheetSearch(std::string_view text) {
   text::appendFolded(term_, js::trim(text));
+  termHasSpace_ = term_.find(' ') != std::string::npos;
 }
 
-const std::string& TimesheetSearch::namesOf(const TimesheetRow& row) {
-  auto [place, added] =
-      names_.try_emplace(NamesKey{row.projectName.data(), row.activityName.data()});
+const TimesheetSearch::Names& TimesheetSearch::namesOf(const TimesheetRow& row) {
+  const auto [names, added] =
+      names_.tryEmplace(NamesKey{row.projectName.data(), row.activityName.data()});
   if (added) {
     for (const auto name : {row.activityName, row.projectName, row.customerName()}) {
-      place->second += ' ';
-      text::appendFolded(place->second, name);
+      names->folded += ' ';
+      text::appendFolded(names->folded, name);
     }
+    names->match = names->folded.find(term_) != std::string::npos;
   }
-  return place->second;
+  return *names;
 }
 
 bool TimesheetSearch::matches(const TimesheetRow& row) {
   if (term_.empty()) return true;
+  const auto& names = namesOf(row);
+  if (names.match) return true;
   joined_.clear();
   text::appendFolded(joined_, row.entry->note);
-  joined_ += namesOf(row);
+  if (termHasSpace_) joined_ += names.folded;
   return joined_.find(term_) != std::string::npos;
 }
 

@@ -2,16 +2,18 @@
 // shared search folds (core/text/search_fold.h: without accents, lower case), is empty or lies
 // within the folded join of the row's note, activity name, project name and customer name,
 // separated by spaces; so "acme" finds "ACME GmbH" and "muller" finds "Müller". The names of each
-// pair of project and activity are folded and joined once per search, notes once per row. Not for
-// use by several threads at once.
+// pair of project and activity are folded, joined and searched once per search, notes once per
+// row. A term without a space cannot run from the note into the names (they begin with a space),
+// so for such a term the note and the names are searched apart and the join is never made. Not
+// for use by several threads at once.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "core/tracking/timesheet_row.h"
+#include "core/util/flat_map.h"
 
 namespace tikra::tracking {
 
@@ -27,15 +29,23 @@ class TimesheetSearch {
   // or of the rows' maker, and the project decides the customer.
   using NamesKey = std::pair<const char*, const char*>;
   struct KeyHash {
-    std::size_t operator()(const NamesKey& key) const noexcept {
-      return std::hash<const char*>()(key.first) * 31 + std::hash<const char*>()(key.second);
+    std::uint64_t operator()(const NamesKey& key) const {
+      return mixHash(reinterpret_cast<std::uintptr_t>(key.first) ^
+                     mixHash(reinterpret_cast<std::uintptr_t>(key.second)));
     }
   };
 
-  const std::string& namesOf(const TimesheetRow& row);
+  // A pair's folded names, and whether they hold the term on their own.
+  struct Names {
+    std::string folded;
+    bool match = false;
+  };
+
+  const Names& namesOf(const TimesheetRow& row);
 
   std::string term_;
-  std::unordered_map<NamesKey, std::string, KeyHash> names_;
+  bool termHasSpace_ = false;
+  FlatMap<NamesKey, Names, KeyHash> names_;
   std::string joined_;
 };
 

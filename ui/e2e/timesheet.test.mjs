@@ -16,7 +16,7 @@ const entries = localeTable("de", "entries");
 const HOUR = 3600000;
 let page;
 
-useHostAndBrowser(async ({ browser, host }) => {
+const shared = useHostAndBrowser(async ({ browser, host }) => {
   ({ page } = await openApp(browser, host.url));
 });
 
@@ -198,4 +198,77 @@ test("a long list holds only the rows around what it shows", async () => {
   await dialog.getByText("Archiv 0", { exact: true }).waitFor();
   assert.ok((await rows.count()) < 100, "only the rows around the end");
   assert.ok(await summary.isVisible());
+});
+
+test("a row edited in the main view closes the timesheet and opens over the entry's project", async () => {
+  const dialog = page.locator("[data-timesheet]");
+  const rows = dialog.locator("[data-entry-id]");
+  const onlyRow = () =>
+    page.waitForFunction(
+      () =>
+        document.querySelectorAll("[data-timesheet] [data-entry-id]").length ===
+        1,
+    );
+  const selectedProject = page.locator(
+    '[data-project-id]:has([aria-current="true"])',
+  );
+
+  // Another project than the entry's is selected first, through a row of it.
+  await dialog.locator("[data-timesheet-search]").fill("formel");
+  await onlyRow();
+  await rows
+    .first()
+    .getByRole("button", { name: timesheet.goToProject })
+    .click();
+  await dialog.waitFor({ state: "hidden" });
+  assert.match(await selectedProject.textContent(), /Website/);
+
+  await page.getByRole("button", { name: app.views.timesheet }).click();
+  await dialog.locator("[data-timesheet-period]").selectOption("all");
+  await dialog.locator("[data-timesheet-search]").fill("ablage");
+  await onlyRow();
+  await rows.first().locator("[data-row-edit-main]").click();
+  await dialog.waitFor({ state: "hidden" });
+  const editor = page.locator("[data-entry-dialog]");
+  await editor.waitFor();
+  assert.equal(
+    await editor.locator("[data-field=note]").inputValue(),
+    "Ablage",
+  );
+  assert.match(await selectedProject.textContent(), /Intern/);
+});
+
+test("two columns each hold their half of a long list, windowed alike", async () => {
+  await invoke(page, "settings_save", {
+    changes: { timesheetTwoColumns: true },
+  });
+  const { context, page: wide } = await openApp(
+    shared.browser,
+    shared.host.url,
+    { viewport: { width: 1900, height: 900 } },
+  );
+  try {
+    await wide.getByRole("button", { name: app.views.timesheet }).click();
+    const dialog = wide.locator("[data-timesheet]");
+    await dialog.locator("[data-timesheet-period]").selectOption("all");
+    await dialog.locator("[data-timesheet-search]").fill("archiv");
+    // 300 rows, newest first: 299 … 150 on the left, 149 … 0 on the right.
+    const columns = dialog.locator(".columns.two .column");
+    await columns.nth(1).getByText("Archiv 149", { exact: true }).waitFor();
+    assert.match(
+      await columns.nth(0).locator("[data-entry-id]").first().textContent(),
+      /Archiv 299/,
+    );
+    await dialog
+      .locator(".list")
+      .evaluate((list) => (list.scrollTop = list.scrollHeight));
+    await columns.nth(0).getByText("Archiv 150", { exact: true }).waitFor();
+    await columns.nth(1).getByText("Archiv 0", { exact: true }).waitFor();
+    assert.ok(
+      (await dialog.locator("[data-entry-id]").count()) < 150,
+      "only the rows around the end of each column",
+    );
+  } finally {
+    await context.close();
+  }
 });

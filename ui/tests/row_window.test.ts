@@ -32,7 +32,7 @@ describe("what to ask for next", () => {
     version: number,
     from: number,
     to: number,
-  ): WindowRequest => ({ list, version, span: span(from, to) });
+  ): WindowRequest => ({ list, version, spans: [span(from, to)] });
 
   it.each<
     [string, Span, WindowRequest | null, WindowRequest | null, Span | null]
@@ -108,7 +108,40 @@ describe("what to ask for next", () => {
       span(0, 50),
     ],
   ])("%s", (_name, needed, loaded, pending, expected) => {
-    expect(nextRequest(needed, current, loaded, pending, 50)).toEqual(expected);
+    expect(nextRequest([needed], current, loaded, pending, 50)).toEqual(
+      expected && [expected],
+    );
+  });
+
+  // Two columns: the first half of the list beside the second.
+  it.each<[string, Span[], Span[] | null, Span[] | null]>([
+    [
+      "both columns far apart: a block for each",
+      [span(10, 30), span(510, 530)],
+      null,
+      [span(0, 50), span(500, 550)],
+    ],
+    [
+      "columns that meet in one block: asked once",
+      [span(0, 12), span(12, 24)],
+      null,
+      [span(0, 50)],
+    ],
+    [
+      "the second column scrolled past what is loaded",
+      [span(20, 45), span(520, 560)],
+      [span(0, 50), span(500, 550)],
+      [span(0, 50), span(500, 600)],
+    ],
+    [
+      "both held: nothing",
+      [span(20, 45), span(520, 545)],
+      [span(0, 50), span(500, 550)],
+      null,
+    ],
+  ])("%s", (_name, needed, loaded, expected) => {
+    const held = loaded && { ...current, spans: loaded };
+    expect(nextRequest(needed, current, held, null, 50)).toEqual(expected);
   });
 
   it("covers", () => {

@@ -13,9 +13,10 @@ import {
   emptyBatch,
   initialFilter,
   keptActivity,
-  visibleLines,
+  neededRows,
   type BatchFields,
 } from "../src/tracking/timesheet";
+import { invoiceHandOver } from "../src/tracking/invoice_handover";
 
 function selected(ids: string[], anchor: string | null = null): Selection {
   return { ids: new Set(ids), anchor, quietUntil: 0 };
@@ -117,16 +118,31 @@ describe("selecting over the whole list", () => {
 });
 
 describe("the long list", () => {
-  it.each([
-    ["the top", 0, { from: 0, to: 14 }],
-    ["scrolled into the list", 5600, { from: 95, to: 114 }],
-    ["the very end", 55600, { from: 987, to: 1000 }],
-  ])("builds the lines of %s", (_rule, scrollTop, expected) => {
-    expect(visibleLines(scrollTop, 400, 56, 1000, 5)).toEqual(expected);
-  });
+  const span = (from: number, to: number) => ({ from, to });
 
-  it("asks for nothing in an empty list", () => {
-    expect(visibleLines(0, 400, 56, 0, 5)).toEqual({ from: 0, to: 0 });
+  // A list of 101 rows: one column, or two of 51 and 50.
+  it.each([
+    ["one column at the top", [span(0, 101)], [span(0, 20)], [span(0, 20)]],
+    [
+      "two columns, each scrolled down",
+      [span(0, 51), span(51, 101)],
+      [span(30, 51), span(30, 50)],
+      [span(30, 51), span(81, 101)],
+    ],
+    [
+      "a column not measured yet needs nothing",
+      [span(0, 51), span(51, 101)],
+      [span(0, 20)],
+      [span(0, 20), span(51, 51)],
+    ],
+    [
+      "a list that shrank under what was shown",
+      [span(0, 3), span(3, 5)],
+      [span(30, 51), span(30, 50)],
+      [span(3, 3), span(5, 5)],
+    ],
+  ])("the rows needed: %s", (_rule, columns, shown, expected) => {
+    expect(neededRows(columns, shown)).toEqual(expected);
   });
 
   it.each([
@@ -147,5 +163,30 @@ describe("the long list", () => {
       { from: 3, to: 5 },
     ]);
     expect(columnSlices(5, 1)).toEqual([{ from: 0, to: 5 }]);
+  });
+});
+
+describe("handing a selection to invoicing", () => {
+  const row = (projectId: string, billable = true) => ({ projectId, billable });
+
+  it.each([
+    ["nothing selected", [], { ok: false, reason: "empty" }],
+    [
+      "one project",
+      [row("p1"), row("p1", false)],
+      { ok: true, projectId: "p1" },
+    ],
+    [
+      "two projects, even with one billable",
+      [row("p1"), row("p2", false)],
+      { ok: false, reason: "severalProjects" },
+    ],
+    [
+      "one project with nothing billable",
+      [row("p1", false), row("p1", false)],
+      { ok: false, reason: "nothingBillable" },
+    ],
+  ])("%s", (_rule, rows, expected) => {
+    expect(invoiceHandOver(rows)).toEqual(expected);
   });
 });

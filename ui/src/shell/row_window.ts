@@ -34,34 +34,53 @@ export function rowsInBand(
   return { from, to: Math.min(count, Math.max(from, last + overscan)) };
 }
 
-// What one request asked for: the rows of one version of one list. A list is one query (a
-// project with its filters); its version counts the changes that concerned it.
+// What one request asked for: rows of one version of one list. A list is one query (a
+// project with its filters, the timesheet with its filters); its version counts the changes that
+// concerned it. A list shown in columns needs one span per column.
 export interface WindowRequest {
   list: string;
   version: number;
-  span: Span;
+  spans: Span[];
+}
+
+// Whole blocks of `block` rows around each span needed, in order; blocks that meet are one.
+export function blocksAround(needed: readonly Span[], block: number): Span[] {
+  const blocks = needed
+    .map((span) => ({
+      from: Math.floor(span.from / block) * block,
+      to: Math.max(
+        Math.floor(span.from / block) * block + block,
+        Math.ceil(span.to / block) * block,
+      ),
+    }))
+    .sort((a, b) => a.from - b.from);
+  const merged: Span[] = [];
+  for (const each of blocks) {
+    const last = merged.at(-1);
+    if (last && each.from <= last.to) last.to = Math.max(last.to, each.to);
+    else merged.push({ ...each });
+  }
+  return merged;
 }
 
 // The rows to ask for next, or null when the rows `needed` of the list's current version are
-// loaded or on their way. A request asks for whole blocks of `block` rows around what is
-// needed, so that scrolling a little asks nothing and scrolling on asks a block at a time.
+// loaded or on their way. A request asks for whole blocks of rows around what is needed
+// (`blocksAround`), so that scrolling a little asks nothing and scrolling on asks a block at a
+// time.
 export function nextRequest(
-  needed: Span,
+  needed: readonly Span[],
   current: { list: string; version: number },
   loaded: WindowRequest | null,
   pending: WindowRequest | null,
   block: number,
-): Span | null {
+): Span[] | null {
   const holds = (request: WindowRequest | null) =>
     !!request &&
     request.list === current.list &&
     request.version === current.version &&
-    covers(request.span, needed);
+    needed.every((span) => request.spans.some((held) => covers(held, span)));
   if (holds(loaded) || holds(pending)) return null;
-  return {
-    from: Math.floor(needed.from / block) * block,
-    to: Math.max(block, Math.ceil(needed.to / block) * block),
-  };
+  return blocksAround(needed, block);
 }
 
 // How far to scroll (negative: up) so that row `index` lies wholly in the band; 0 when it does.

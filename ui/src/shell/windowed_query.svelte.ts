@@ -1,19 +1,24 @@
 // A long list's rows, loaded from the host a window at a time: the view says which list it
-// shows and which rows it needs (row_window.ts decides what to ask for), and says when a change
-// concerned the list; this keeps the latest answer and asks again when the list, its version or
+// shows and which rows it needs (one span, or one per column; row_window.ts decides what to ask
+// for), and says when a change concerned the list; this keeps the latest answer and asks again when the list, its version or
 // the rows needed are not covered by what is loaded or on its way. Answers are taken as they
 // arrive, as long as they are answers for the list shown: the host runs its queries one after
 // the other and replies in that order, so a later answer describes a later state.
 import { nextRequest, type Span, type WindowRequest } from "./row_window";
 
-export interface WindowAnswer<Row> {
+// The rows of one span asked for, from row `from` of the list on.
+export interface RowsAt<Row> {
   from: number;
-  count: number;
   rows: Row[];
 }
 
+export interface WindowAnswer<Row> {
+  count: number;
+  windows: RowsAt<Row>[];
+}
+
 export interface WindowedQueryOptions<Answer> {
-  ask: (span: Span) => Promise<Answer>;
+  ask: (spans: Span[]) => Promise<Answer>;
   // Rows per request: what is asked for is the rows needed, widened to whole blocks.
   block: number;
   // The list an answer turns out to belong to, when it names it better than the request did
@@ -29,7 +34,7 @@ export class WindowedQuery<Row, Answer extends WindowAnswer<Row>> {
   #options: WindowedQueryOptions<Answer>;
   #list = "";
   #version = 0;
-  #needed: Span = { from: 0, to: 0 };
+  #needed: Span[] = [{ from: 0, to: 0 }];
   #loaded: WindowRequest | null = null;
   #pending: WindowRequest | null = null;
 
@@ -38,9 +43,9 @@ export class WindowedQuery<Row, Answer extends WindowAnswer<Row>> {
   }
 
   // The list shown and the rows of it needed now.
-  show(list: string, needed: Span) {
+  show(list: string, needed: Span | Span[]) {
     this.#list = list;
-    this.#needed = needed;
+    this.#needed = Array.isArray(needed) ? needed : [needed];
     this.#update();
   }
 
@@ -50,30 +55,40 @@ export class WindowedQuery<Row, Answer extends WindowAnswer<Row>> {
     this.#update();
   }
 
+  // What is loaded is out of date, but is asked for again only by the next show() (a view that
+  // reopens and says what it shows once it stands).
+  stale() {
+    this.#version += 1;
+  }
+
   // Row `index` of the list, if the latest answer holds it.
   row(index: number): Row | undefined {
     const answer = this.answer;
     if (!answer) return undefined;
-    return answer.rows[index - answer.from];
+    for (const part of answer.windows) {
+      const row = part.rows[index - part.from];
+      if (row !== undefined) return row;
+    }
+    return undefined;
   }
 
   #update() {
     const current = { list: this.#list, version: this.#version };
-    const span = nextRequest(
+    const spans = nextRequest(
       this.#needed,
       current,
       this.#loaded,
       this.#pending,
       this.#options.block,
     );
-    if (span) void this.#fetch({ ...current, span });
+    if (spans) void this.#fetch({ ...current, spans });
   }
 
   async #fetch(request: WindowRequest) {
     this.#pending = request;
     let answer: Answer;
     try {
-      answer = await this.#options.ask(request.span);
+      answer = await this.#options.ask(request.spans);
     } catch (error) {
       // Not asked again at once: the next change, scroll or list asks again.
       if (this.#pending === request) this.#pending = null;

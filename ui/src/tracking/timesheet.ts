@@ -1,9 +1,10 @@
-// The timesheet dialog's decisions, kept apart from the component: its filter when it opens,
-// the batch bar's fields and the patch they make, which rows of the long list to ask the host
-// for, and when the list splits into two columns.
-import type { TimesheetFilter } from "../bridge/timesheet_api";
-import type { EntriesPatch } from "../bridge/tracking_api";
+// The timesheet dialog's decisions, kept apart from the components: its filter when it opens,
+// the batch bar's fields and the patch they make, when the list splits into two columns and
+// which rows of the whole list each column needs, and a row as the entry editors read it.
+import type { TimesheetFilter, TimesheetRow } from "../bridge/timesheet_api";
+import type { EntriesPatch, EntryRow } from "../bridge/tracking_api";
 import { formatIsoDate } from "../i18n/format";
+import type { Span } from "../shell/row_window";
 
 // Every time the dialog opens: this month, everything else open; a custom period starts as
 // the first of the month up to today.
@@ -82,28 +83,6 @@ export function keptActivity(
 
 // ---- the long list -------------------------------------------------------------------------
 
-export interface Slice {
-  from: number;
-  to: number; // exclusive
-}
-
-// The lines of the list that the scrolled box shows, with `spare` lines either side so a short
-// scroll finds them built.
-export function visibleLines(
-  scrollTop: number,
-  height: number,
-  lineHeight: number,
-  lines: number,
-  spare: number,
-): Slice {
-  const first = Math.floor(Math.max(0, scrollTop) / lineHeight);
-  const shown = Math.ceil(Math.max(height, lineHeight) / lineHeight) + 1;
-  return {
-    from: Math.max(0, first - spare),
-    to: Math.min(lines, first + shown + spare),
-  };
-}
-
 export const TWO_COLUMN_HALF_PX = 620;
 export const TWO_COLUMN_GAP_PX = 16;
 
@@ -118,12 +97,50 @@ export function columnsFor(
   return setting && wide && rows > 1 ? 2 : 1;
 }
 
-// The rows each column holds, as slices of the whole list.
-export function columnSlices(rows: number, columns: 1 | 2): Slice[] {
+// The rows each column holds, as spans of the whole list.
+export function columnSlices(rows: number, columns: 1 | 2): Span[] {
   if (columns === 1) return [{ from: 0, to: rows }];
   const half = Math.ceil(rows / 2);
   return [
     { from: 0, to: half },
     { from: half, to: rows },
   ];
+}
+
+// The rows of the whole list that the columns need, from the rows each column shows of its own.
+export function neededRows(
+  columns: readonly Span[],
+  shown: readonly Span[],
+): Span[] {
+  return columns.map((column, i) => {
+    const seen = shown[i] ?? { from: 0, to: 0 };
+    const from = Math.min(column.to, column.from + seen.from);
+    return {
+      from,
+      to: Math.min(column.to, Math.max(from, column.from + seen.to)),
+    };
+  });
+}
+
+// Two filters that read the same rows give the same key.
+export function filterKey(filter: TimesheetFilter): string {
+  return JSON.stringify(filter);
+}
+
+// A timesheet row as the entry editors read an entry of the entries list.
+export function entryRowOf(row: TimesheetRow): EntryRow {
+  return {
+    id: row.entryId,
+    startTime: row.startTime,
+    durationMs: row.durationMs,
+    note: row.note,
+    sameAsPrevious: false,
+    billable: row.billable,
+    invoiced: row.invoiced,
+    invoiceId: row.invoiceId,
+    activityId: row.activityId,
+    activityName: row.activityId ? row.activityName : null,
+    activityArchived: row.activityArchived,
+    managed: false,
+  };
 }
