@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <set>
 
@@ -116,6 +117,45 @@ TEST(StoreProcesses, TwoProcessesAddingRecordsAtOnceLoseNoStoredChange) {
   EXPECT_TRUE(eventually([&] { return showsWhatIsStored(tracker, folder.path()); }));
   EXPECT_EQ(run.lines.back(),
             "converged " + std::to_string(testing::storedRow(folder.path())->revision));
+}
+
+// Both processes change the same record over and over, each from what it holds: a write that
+// stored its copy over the other's newer one would drop the other's change. Every append of
+// both ends up in the stored note.
+TEST(StoreProcesses, TwoProcessesChangingOneRecordAtOnceKeepEveryChange) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  StateStore store(site);
+  Tracker tracker(store, store.initializeStorage().state);
+  tracker.change(
+      [](model::State& state) {
+        state = testing::stateWithProject();
+        state.entries.push_back(testing::entryNamed("shared", 0));
+      },
+      Changes::everything());
+  tracker.flushPersistence();
+  constexpr int kEach = 150;
+  auto other = std::async(std::launch::async, [&] {
+    return runHelper({folder.path().string(), "b", std::to_string(kEach), "append-note"});
+  });
+  for (int i = 0; i < kEach; ++i) {
+    tracker.change(
+        [](model::State& state) {
+          for (auto& entry : state.entries) {
+            if (entry.id == "shared") entry.note += "a";
+          }
+        },
+        Changes().record("entries", "shared"));
+    tracker.flushPersistence();
+    ASSERT_FALSE(tracker.persistFailed());
+  }
+  const auto run = other.get();
+  EXPECT_EQ(run.status, 0);
+  const auto document = model::Json::parse(testing::storedDocument(folder.path()));
+  std::string note = document["entries"][0]["note"];
+  std::sort(note.begin(), note.end());
+  EXPECT_EQ(note, std::string(kEach, 'a') + std::string(kEach, 'b'));
+  EXPECT_TRUE(eventually([&] { return showsWhatIsStored(tracker, folder.path()); }));
 }
 
 // A process killed outright while it writes loses at most the change it had not yet reported

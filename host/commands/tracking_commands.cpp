@@ -206,6 +206,14 @@ const Schema& areaChangesSchema() {
   return schema;
 }
 
+// A timer just started, described as timer_get describes it: the page shows it from this
+// answer without asking again.
+Json startedAnswer(CoreScope& s, const masterdata::Notice& notice) {
+  return s.ctx.tracker.read([&notice](const model::State& state) {
+    return Json{{"timer", timerInfo(state)}, {"notice", noticeJson(notice)}};
+  });
+}
+
 void addTimerCommands(const AddCoreCommand& add) {
   add("timer_get", [](CoreScope& s, const Call&) {
     return s.ctx.tracker.read([](const model::State& state) {
@@ -220,7 +228,7 @@ void addTimerCommands(const AddCoreCommand& add) {
     }
     if (const auto billable = call.args.optional<bool>("billable")) request["billable"] = *billable;
     const auto done = tracking::startTimer(s.ctx, request, s.language);
-    return answer("timer", done.value, done.notice);
+    return startedAnswer(s, done.notice);
   });
   add("timer_stop", [](CoreScope& s, const Call& call) {
     const auto done = tracking::stopTimer(s.ctx, call.args.optional<double>("stoppedAt"));
@@ -235,7 +243,7 @@ void addTimerCommands(const AddCoreCommand& add) {
   });
   add("timer_restart_entry", [](CoreScope& s, const Call& call) {
     const auto done = tracking::restartEntry(s.ctx, entryId(call), s.language);
-    return answer("timer", done.value, done.notice);
+    return startedAnswer(s, done.notice);
   });
   add("timer_enforce", [](CoreScope& s, const Call&) {
     const auto done = tracking::enforceBlockedAreas(s.ctx, s.language);

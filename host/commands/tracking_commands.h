@@ -12,12 +12,13 @@
 //
 // Timer
 //   timer_get → {timer: null | timer + {projectName, activityName (null without one)}}
-//   timer_start {note?, activityId?, billable?} → {timer, notice}     (the selected project)
+//   timer_start {note?, activityId?, billable?} → {timer, notice}     (the selected project;
+//       `timer` as timer_get answers it)
 //   timer_stop {stoppedAt?} → {entry, notice}
 //   timer_subtract_break {gapStartedAt} → {entry, timer, notice}
 //       one step: the timer stops at the gap start, and a new one with the same project,
 //       note, activity and billable flag starts now
-//   timer_restart_entry {entryId} → {timer, notice}
+//   timer_restart_entry {entryId} → {timer, notice}                  (`timer` as timer_get's)
 //   timer_enforce → {stopped: entry | null, notice: {key, params} | null}
 //       a timer that ran into a blocked area is stopped at the area's start
 // Entries

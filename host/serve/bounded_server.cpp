@@ -1,5 +1,7 @@
 #include "host/serve/bounded_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,6 +89,11 @@ int BoundedServer::handlerSocket() {
 }
 
 bool BoundedServer::process_and_close_socket(int socket) {
+  // An answer leaves in several writes (headers, then body; event after event on the stream).
+  // With Nagle's algorithm each write after the first waits for the page's acknowledgement,
+  // which the page delays by up to 40 ms: every answer would arrive that much late.
+  const int on = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   if (gate_.enter(socket)) {
     servedSocket = socket;
     serve(socket);

@@ -33,7 +33,8 @@ TEST_F(TrackingCommandsTest, ATimerRunsAndStopsIntoAnEntryOnTheStoredWorkspace) 
   const auto started = value(*page, "timer_start", {{"note", " Login "}});
   EXPECT_EQ(started["notice"], notice("timer.notices.started"));
   EXPECT_EQ(started["timer"]["note"], "Login");
-  EXPECT_EQ(value(*page, "timer_get")["timer"]["projectName"], "Website");
+  EXPECT_EQ(started["timer"]["projectName"], "Website");
+  EXPECT_EQ(started["timer"], value(*page, "timer_get")["timer"]);
 
   now += 300;
   const auto stopped = value(*page, "timer_stop");
@@ -58,6 +59,11 @@ TEST_F(TrackingCommandsTest, ATimerRunsAndStopsIntoAnEntryOnTheStoredWorkspace) 
   const auto reread = value(*page, "tracking_view",
                             {{"period", "all"}, {"activityFilter", "all"}, {"onlyOpen", false}});
   EXPECT_EQ(reread["rows"].size(), 1u);
+
+  const auto restarted =
+      value(*page, "timer_restart_entry", {{"entryId", reread["rows"][0]["id"]}});
+  EXPECT_EQ(restarted["timer"]["projectName"], "Website");
+  EXPECT_EQ(restarted["timer"], value(*page, "timer_get")["timer"]);
 }
 
 TEST_F(TrackingCommandsTest, RefusalsAreLocalisedAndArgumentsAreStrict) {

@@ -80,6 +80,17 @@ afterEach(() => {
 });
 
 describe("the settings dialog", () => {
+  it("reads the activity scope while closed, so it opens without asking first", async () => {
+    await vi.waitFor(() =>
+      expect(masterdata.activitiesList).toHaveBeenCalled(),
+    );
+    masterdata.activitiesList.mockClear();
+    openSettings({ section: "timeTracking" });
+    await settle();
+    expect(shownSection()).toBe("Time tracking");
+    expect(masterdata.activitiesList).not.toHaveBeenCalled();
+  });
+
   it("opens at the asked section and focuses the asked field", async () => {
     openSettings({ section: "timeTracking", field: "idleMinutes" });
     await settle();

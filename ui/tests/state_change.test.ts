@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import {
   changeOf,
   concerns,
-  namesAll,
   type Change,
   type Interest,
 } from "../src/state/state_change";
@@ -53,18 +52,6 @@ describe("whether a change concerns a view", () => {
     ],
   ])("%s", (_name, change, expected) => {
     expect(concerns(change, interest)).toBe(expected);
-  });
-});
-
-describe("whether the host's announcement covers the page's own", () => {
-  const own: Change = { changed: ["activeTimer", "entries"] };
-  it.each<[string, Change, boolean]>([
-    ["the same members", { changed: ["entries", "activeTimer"] }, true],
-    ["more members", { changed: ["entries", "activeTimer", "x"] }, true],
-    ["anything", { changed: [] }, true],
-    ["fewer members", { changed: ["entries"] }, false],
-  ])("%s", (_name, announced, expected) => {
-    expect(namesAll(announced, own)).toBe(expected);
   });
 });
 

@@ -176,6 +176,8 @@ describe("the timer panel", () => {
       note: "Layout",
       activityId: "activity_a",
     });
+    // The answer shows the running timer without asking the host again.
+    expect($("[data-timer-running]").textContent).toBe("Website - Design");
 
     tracking.timerGet.mockResolvedValue({ timer: runningTimer });
     stateChanged();

@@ -6,6 +6,9 @@
 //   store_process_helper <folder> <label> <count> entries
 //     adds <count> entries with ids <label>-<n> to project "p1" as fast as it can, printing
 //     "stored <id>" for each once its write landed, then converges as above.
+//   store_process_helper <folder> <label> <count> append-note
+//     appends <label> to the note of entry "shared" <count> times, each a change of that one
+//     record stored before the next, then converges as above.
 //   store_process_helper <folder> - 0 stall-migration
 //     brings the database of <folder> up to the current schema, but stops right before the
 //     migration commits: prints "migrating" and waits there until killed.
@@ -44,6 +47,23 @@ bool addEntries(store::Tracker& tracker, const std::string& label, int count) {
   return true;
 }
 
+// Each change reads the note as the document holds it then, so a write that stored it over
+// another process's newer note would drop that process's appends.
+bool appendToNote(store::Tracker& tracker, const std::string& label, int count) {
+  for (int i = 0; i < count; ++i) {
+    tracker.change(
+        [label](model::State& state) {
+          for (auto& entry : state.entries) {
+            if (entry.id == "shared") entry.note += label;
+          }
+        },
+        store::Changes().record("entries", "shared"));
+    tracker.flushPersistence();
+    if (tracker.persistFailed()) return false;
+  }
+  return true;
+}
+
 // Waits until what the window shows is what is stored, for a second in a row.
 bool converge(const std::filesystem::path& folder, store::Tracker& tracker) {
   const auto shownIsStored = [&] {
@@ -78,12 +98,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool entries = mode == "entries";
+  const bool appendNote = mode == "append-note";
 
   store::StorageSite site(folder);
   store::StateStore store(site);
   store::Tracker tracker(store, store.initializeStorage().state);
   if (entries) {
     if (!addEntries(tracker, label, count)) return 1;
+  } else if (appendNote) {
+    if (!appendToNote(tracker, label, count)) return 1;
   } else {
     renameCompany(tracker, label, count);
   }

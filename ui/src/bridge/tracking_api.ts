@@ -170,7 +170,7 @@ export function timerGet(): Promise<{ timer: TimerInfo | null }> {
 
 export function timerStart(
   request: { note?: string; activityId?: string; billable?: boolean } = {},
-): Promise<WithNotice<"timer", Timer>> {
+): Promise<WithNotice<"timer", TimerInfo>> {
   return invoke("timer_start", { ...request });
 }
 
@@ -189,7 +189,7 @@ export function timerSubtractBreak(
 
 export function timerRestartEntry(
   entryId: string,
-): Promise<WithNotice<"timer", Timer>> {
+): Promise<WithNotice<"timer", TimerInfo>> {
   return invoke("timer_restart_entry", { entryId });
 }
 

@@ -14,7 +14,7 @@ import {
 import { confirmAction } from "../components/confirm.svelte";
 import { t } from "../i18n";
 import { runOperation } from "../notices/notices.svelte";
-import { projectSelected } from "../state/workspace.svelte";
+import { projectSelected, workspace } from "../state/workspace.svelte";
 
 async function changed(call: () => Promise<unknown>): Promise<boolean> {
   return (await runOperation(call)) !== undefined;
@@ -24,11 +24,18 @@ export function createProject(name: string): Promise<boolean> {
   return changed(() => projectAdd(name));
 }
 
-// The picture shows the selection as soon as the host agreed, so the entries list moves to
-// the project without waiting for the project list to be asked again.
+// The picture shows the selection at once, so the entries list asks for the project's entries
+// while the host stores the selection, unless the timer runs for another project (the host
+// refuses that). A refusal puts the selection back, unless another has been chosen since.
 export async function selectProject(id: string): Promise<boolean> {
+  const before = workspace.selectedProjectId;
+  const timer = workspace.timerProjectId;
+  if (timer === null || timer === id) projectSelected(id);
   const answer = await runOperation(() => projectSelect(id));
-  if (answer === undefined) return false;
+  if (answer === undefined) {
+    if (workspace.selectedProjectId === id) projectSelected(before);
+    return false;
+  }
   if (answer.selectedProjectId) projectSelected(answer.selectedProjectId);
   return true;
 }

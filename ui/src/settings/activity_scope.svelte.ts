@@ -1,6 +1,6 @@
 // The workspace's activity scope, which the main view's workspace picture does not carry: asked
-// when the settings dialog opens and again whenever it changes while the dialog stays open. Only
-// the latest answer counts, however the calls overtake each other.
+// once the main view stands idle and again whenever it changes, so the settings dialog opens
+// with it. Only the latest answer counts, however the calls overtake each other.
 import { activitiesList, type ActivityScope } from "../bridge/masterdata_api";
 import { onStateChange } from "../state/follow_changes";
 

@@ -1,17 +1,12 @@
 // Views follow the workspace's changes here: the host's `state-changed` events and the page's
-// own changes, each passed on only to the views it concerns (state_change.ts). The page's own
-// change is passed on as soon as its operation answers, so the view that shows its result asks
-// for it at once, whenever the host gets round to announcing it; a host that announces a
-// change as it applies it has done so before the operation answers, and then the page does not
-// announce it a second time.
+// own changes, each passed on only to the views it concerns (state_change.ts). The host
+// announces a change as it applies it, exactly as far as it went (a start for the project
+// already selected leaves the selection alone), so its event arrives before the operation's
+// answer; the page then announces nothing itself, since every view would otherwise ask the host
+// twice. Only an operation that answered without any announcement (a host that announces
+// after storing) is passed on by the page, as soon as it answers.
 import { onEvent } from "../bridge/client";
-import {
-  changeOf,
-  concerns,
-  namesAll,
-  type Change,
-  type Interest,
-} from "./state_change";
+import { changeOf, concerns, type Change, type Interest } from "./state_change";
 
 type Listener = (change: Change) => void;
 
@@ -42,15 +37,13 @@ export function onStateChange(
 }
 
 // Runs one of the page's own changes. Once it answered (undefined is runOperation's refusal),
-// the views hear `change` unless the host announced it while the operation ran.
+// the views hear `change` unless the host announced a change while the operation ran.
 export async function ownChange<T>(
   run: () => Promise<T | undefined>,
   change: Change,
 ): Promise<T | undefined> {
   let announced = false;
-  const stop = onHostChange((hostChange) => {
-    if (namesAll(hostChange, change)) announced = true;
-  });
+  const stop = onHostChange(() => (announced = true));
   try {
     const answer = await run();
     if (answer !== undefined && !announced) {

@@ -26,13 +26,6 @@ export function concerns(change: Change, interest: Interest): boolean {
   });
 }
 
-// Whether `announced` names at least every member `expected` names: a view that followed the
-// first has also seen what the second would have told it.
-export function namesAll(announced: Change, expected: Change): boolean {
-  if (announced.changed.length === 0) return true;
-  return expected.changed.every((member) => announced.changed.includes(member));
-}
-
 const isStrings = (value: unknown): value is string[] =>
   Array.isArray(value) && value.every((item) => typeof item === "string");
 

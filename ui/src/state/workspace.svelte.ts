@@ -142,9 +142,9 @@ export async function refreshWorkspace(): Promise<void> {
   await Promise.all(parts.map(refreshPart));
 }
 
-// The page selected a project and the host agreed: the picture shows it at once, and the
-// views that follow the selected project move with it.
-export function projectSelected(id: string) {
+// The page selected a project (or put a refused selection back): the picture shows it at
+// once, and the views that follow the selected project move with it.
+export function projectSelected(id: string | null) {
   workspace.selectedProjectId = id;
 }
 

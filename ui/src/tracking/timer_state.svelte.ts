@@ -22,6 +22,12 @@ export async function refreshTimer(): Promise<void> {
   }
 }
 
+// A timer the page just started, as the host answered it: shown at once, without asking again.
+export function showStartedTimer(timer: TimerInfo) {
+  running.timer = timer;
+  running.loaded = true;
+}
+
 function interest(): Interest {
   const timer = running.timer;
   if (!timer) return { activeTimer: "all" };
