@@ -1,6 +1,7 @@
 #include "core/invoicing/invoice_builder.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/invoicing/share_out.h"
 #include "core/masterdata/queries.h"

@@ -33,7 +33,7 @@ store::Changes invoiceChanged(std::string_view id) {
 }
 
 model::Json deletedPayload(const model::Json& invoice, bool discarded) {
-  model::Json payload = {{"invoice", invoice}, {"invoiceId", invoice["id"]}};
+  model::Json payload = {{"invoice", invoice}, {"invoiceId", invoice.at("id")}};
   if (discarded) payload["discarded"] = true;
   return payload;
 }

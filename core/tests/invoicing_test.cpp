@@ -366,8 +366,9 @@ class InvoiceLifecycle : public InvoicingTest {
     load(workspace({entryJson("a", 30, 0), entryJson("b", 45, 1),
                     entryJson("q1", 60, 2, nullptr, {{"projectId", "q"}})}));
     changes_.clear();
-    tracker_->setListeners(
-        {.changed = [this](const store::StateChange& c) { changes_.push_back(c.changes); }});
+    store::TrackerListeners listeners;
+    listeners.changed = [this](const store::StateChange& c) { changes_.push_back(c.changes); };
+    tracker_->setListeners(std::move(listeners));
   }
   std::vector<store::Changes> changes_;
 };
@@ -442,6 +443,7 @@ TEST_F(InvoiceLifecycle, MarkSentOnceAndForever) {
 }
 
 TEST_F(InvoiceLifecycle, DiscardBlockers) {
+  tracker_->change([](model::State& s) { s.projects[1].customerId = "c1"; });
   const auto older = create("p");
   clock_ += 1000;
   const auto newer = create("q");
