@@ -99,7 +99,7 @@ test("tracked time becomes an invoice and its entries lock", async () => {
     .first()
     .locator(".badge", { hasText: entries.invoiced })
     .waitFor();
-  await rows().first().locator(".what").click();
+  await rows().first().locator('[data-help="entries.edit"]').click();
   await notice()
     .filter({ hasText: app.notices.entryLockedByInvoice })
     .waitFor();
