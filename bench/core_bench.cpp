@@ -287,10 +287,11 @@ void timesheetCsvOfAll(benchmark::State& state) {
   });
 }
 
-// An invoice of 500 entries of the busiest project, built and priced as creating one does (the
-// preview is the same work): the project's open entries found among all entries, the line items,
-// positions and totals, and the record as it is stored. The copy is made billable first (company
-// data, a rate, a customer, 500 open billable entries) outside the timed part.
+// An invoice of 500 entries of the busiest project (all of them when it has fewer), built and
+// priced as creating one does (the preview is the same work): the project's open entries found
+// among all entries, the line items, positions and totals, and the record as it is stored. The copy
+// is made billable first (company data, a rate, a customer, 500 open billable entries) outside the
+// timed part.
 void invoiceOf500Entries(benchmark::State& state) {
   const Workload& w = workload();
   guarded(state, [&] {
@@ -325,7 +326,10 @@ void invoiceOf500Entries(benchmark::State& state) {
       items = invoice.lineItems.size();
       benchmark::DoNotOptimize(record.size());
     }
-    if (items != kEntries) reportFailure("the invoice does not hold 500 entries");
+    // The tiny workspace has fewer entries than that; its invoice holds all of them.
+    if (items == 0 || items != chosen.size()) {
+      reportFailure("the invoice does not hold the chosen entries");
+    }
   });
 }
 
