@@ -8,9 +8,11 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "bench/bench_workload.h"
+#include "core/invoicing/invoice_builder.h"
 #include "core/masterdata/projects.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
@@ -286,6 +288,52 @@ void timesheetCsvOfAll(benchmark::State& state) {
   });
 }
 
+// An invoice of 500 entries of the busiest project (all of them when it has fewer), built and
+// priced as creating one does (the preview is the same work): the project's open entries found
+// among all entries, the line items, positions and totals, and the record as it is stored. The copy
+// is made billable first (company data, a rate, a customer, 500 open billable entries) outside the
+// timed part.
+void invoiceOf500Entries(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    constexpr std::size_t kEntries = 500;
+    auto billable = w.state;
+    billable.company.name = "Studio Nord";
+    billable.company.address = "Hafenstr. 1\n20457 Hamburg";
+    invoicing::BuildRequest request;
+    request.projectId = busiestProject(billable);
+    request.now = w.now;
+    request.language = "de";
+    for (auto& project : billable.projects) {
+      if (project.id != request.projectId) continue;
+      project.hourlyRate = 95.5;
+      if (!project.customerId && !billable.customers.empty()) {
+        project.customerId = billable.customers.front().id;
+      }
+    }
+    std::set<std::string, std::less<>> chosen;
+    for (auto& entry : billable.entries) {
+      if (entry.projectId != request.projectId || chosen.size() == kEntries) continue;
+      entry.invoiced = false;
+      entry.invoiceId.reset();
+      entry.billable = true;
+      chosen.insert(entry.id);
+    }
+    request.entryIds = chosen;
+    std::size_t items = 0;
+    for (auto _ : state) {
+      const auto invoice = invoicing::buildInvoice(billable, request);
+      const auto record = invoicing::toJson(invoice);
+      items = invoice.lineItems.size();
+      benchmark::DoNotOptimize(record.size());
+    }
+    // The tiny workspace has fewer entries than that; its invoice holds all of them.
+    if (items == 0 || items != chosen.size()) {
+      reportFailure("the invoice does not hold the chosen entries");
+    }
+  });
+}
+
 // The Monday of the week with the most entries: the fullest week the calendar can be asked for.
 tracking::Day busiestMonday(const model::State& state) {
   std::unordered_map<std::int64_t, int> counts;
@@ -357,6 +405,7 @@ void registerAll() {
   add("tracking/timesheet_csv_of_all", timesheetCsvOfAll);
   add("calendar/busiest_week", calendarWeek);
   add("calendar/year", calendarYear);
+  add("invoicing/invoice_of_500_entries", invoiceOf500Entries);
 }
 
 }  // namespace

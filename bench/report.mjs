@@ -87,6 +87,13 @@ const CORE = [
   ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
   ["calendar/busiest_week", "calendar week of the large workspace", CPU, 5],
   ["calendar/year", "calendar year view", CPU, 40],
+  // Its share of the 300 ms that building the invoice and rendering its PDF may take together.
+  [
+    "invoicing/invoice_of_500_entries",
+    "building an invoice of 500 entries",
+    CPU,
+    150,
+  ],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace

@@ -18,14 +18,15 @@
 #include "host/app/update_cleanup.h"
 #include "host/app/window_module.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/calendar_commands.h"
 #include "host/commands/core_commands.h"
+#include "host/commands/invoicing_commands.h"
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/timesheet_commands.h"
-#include "host/commands/calendar_commands.h"
 #include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/serve/serve_app.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
       tikra::commands::registerCalendarCommands(dispatcher, sessions, hooks);
+      tikra::commands::registerInvoicingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
     };

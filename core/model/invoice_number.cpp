@@ -31,4 +31,10 @@ std::int64_t nextFreeInvoiceNumber(const std::vector<InvoiceRecord>& invoices,
   return std::min(highest + 1, kMaxExactInteger);
 }
 
+std::string formatInvoiceNumber(std::string_view prefix, std::int64_t seq) {
+  std::string digits = std::to_string(seq);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return std::string(prefix) + digits;
+}
+
 }  // namespace tikra::model

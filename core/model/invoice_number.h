@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::int64_t invoiceSequenceOf(std::string_view number, std::string_view prefix)
 // 1 + the highest running number of `prefix` among the stored invoices' numbers.
 std::int64_t nextFreeInvoiceNumber(const std::vector<InvoiceRecord>& invoices,
                                    std::string_view prefix);
+
+// `prefix` followed by `seq` padded with zeros to at least 4 digits; longer ones are not cut
+// (2026- and 7 give 2026-0007, 12345 gives 2026-12345).
+std::string formatInvoiceNumber(std::string_view prefix, std::int64_t seq);
 
 }  // namespace tikra::model
