@@ -15,10 +15,6 @@
 namespace tikra::invoicing {
 namespace {
 
-bool blank(std::string_view text) {
-  return js::trim(text).empty();
-}
-
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -48,7 +44,7 @@ LineItem lineItemOf(const tracking::TimesheetRow& row, const std::string& workTi
 std::vector<ActivityGroup> activityGroupsOf(const Invoice& invoice, const std::string& noActivity) {
   std::vector<ActivityGroup> groups;
   for (const auto& item : invoice.lineItems) {
-    const std::string name = item.activityName && !blank(*item.activityName)
+    const std::string name = item.activityName && !js::isBlank(*item.activityName)
                                  ? std::string(js::trim(*item.activityName))
                                  : noActivity;
     const std::string groupId =
@@ -108,7 +104,7 @@ std::int64_t nextInvoiceSeq(const model::State& state) {
 Invoice buildInvoice(const model::State& state, const BuildRequest& request) {
   const auto& project = masterdata::requireProject(state, request.projectId);
   const auto& company = state.company;
-  if (blank(company.name) || blank(company.address)) throw UserError("errors.companyRequired");
+  if (js::isBlank(company.name) || js::isBlank(company.address)) throw UserError("errors.companyRequired");
   if (!(project.hourlyRate > 0)) throw UserError("errors.rateMissing");
   const auto* customer = masterdata::getProjectCustomer(state, project.id);
   if (!customer) throw UserError("errors.invoiceCustomerMissing");

@@ -12,15 +12,11 @@ namespace {
 
 using model::Json;
 
-bool blank(std::string_view text) {
-  return js::trim(text).empty();
-}
-
 const char* blockerOf(const model::State& state, const model::Project* project,
                       const model::Customer* customer, bool hasOpenBillable, bool needsBank) {
   if (!project) return "selectProject";
-  if (blank(state.company.name) || blank(state.company.address)) return "company";
-  if (needsBank && blank(state.company.iban)) return "bank";
+  if (js::isBlank(state.company.name) || js::isBlank(state.company.address)) return "company";
+  if (needsBank && js::isBlank(state.company.iban)) return "bank";
   if (!customer) return state.customers.empty() ? "customerSetup" : "customer";
   if (!(project->hourlyRate > 0)) return "rate";
   if (!hasOpenBillable) return "entries";

@@ -52,5 +52,9 @@ std::string_view truncateUtf16(std::string_view text, std::size_t units);
 // `String.prototype.trim`: strips Unicode white space (incl. NBSP and U+FEFF) and line
 // terminators from both ends.
 std::string_view trim(std::string_view text);
+// Nothing but such white space: a field the page treats as empty.
+inline bool isBlank(std::string_view text) {
+  return trim(text).empty();
+}
 
 }  // namespace tikra::js
