@@ -18,14 +18,15 @@
 #include "host/app/update_cleanup.h"
 #include "host/app/window_module.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/calendar_commands.h"
 #include "host/commands/core_commands.h"
+#include "host/commands/invoice_document_commands.h"
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/timesheet_commands.h"
-#include "host/commands/calendar_commands.h"
 #include "host/commands/tracking_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/serve/serve_app.h"
@@ -144,6 +145,12 @@ int main(int argc, char** argv) {
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
+      // The window opens printed PDFs in the user's viewer; a browser prints them itself.
+      tikra::commands::registerInvoiceDocumentCommands(
+          dispatcher, sessions, hooks, downloads,
+          mode == "serve"
+              ? std::nullopt
+              : std::optional(tikra::host::PrintFolder(tikra::host::PrintFolder::userFolder())));
       tikra::commands::registerCalendarCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
