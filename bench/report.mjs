@@ -50,12 +50,7 @@ const CORE = [
     CPU,
     2,
   ],
-  [
-    "store/update_project/stored",
-    "a store operation until stored",
-    WALL,
-    20,
-  ],
+  ["store/update_project/stored", "a store operation until stored", WALL, 20],
   [
     "blocked/placement_check",
     "blocked areas: placement check of a year-long series",
@@ -87,6 +82,13 @@ const CORE = [
   ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
   ["calendar/busiest_week", "calendar week of the large workspace", CPU, 5],
   ["calendar/year", "calendar year view", CPU, 40],
+  // The other half of the 300 ms for building the invoice and its PDF.
+  ["invoice/pdf_of_500_lines", "PDF of an invoice of 500 lines", CPU, 150],
+  [
+    "invoice/preview_of_500_lines",
+    "preview display list of the same invoice",
+    CPU,
+  ],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace
