@@ -61,6 +61,19 @@ void registerInvoiceDocumentCommands(bridge::Dispatcher& dispatcher, host::CoreS
     return Json{{"fileName", laidOut.fileName},
                 {"document", invoice_document::displayListJson(laidOut.document)}};
   });
+  add("invoice_document_list", [](CoreScope& scope, const Call& call) {
+    const auto projectId = call.args.get<std::string>("projectId");
+    return scope.ctx.tracker.read([&](const model::State& state) {
+      Json list = Json::array();
+      for (auto it = state.invoices.rbegin(); it != state.invoices.rend(); ++it) {
+        const auto record = it->json();
+        if (record.value("projectId", "") == projectId) {
+          list.push_back({{"id", it->id()}, {"number", it->number()}});
+        }
+      }
+      return list;
+    });
+  });
   add("invoice_pdf_download", [downloads](CoreScope& scope, const Call& call) {
     return downloads.offer(pdfFile(scope, call));
   });

@@ -3,6 +3,8 @@
 //   invoice_document {invoiceId} → {fileName, document} (serial queue)
 //     `document`: the display list the PDF is drawn from (core/invoice_document/display_list.h),
 //     which the page draws as the preview.
+//   invoice_document_list {projectId} → [{id, number}] of the project's invoices, the latest
+//     first: enough for the document buttons until the invoicing views come
 //   invoice_pdf_download {invoiceId} → offered as every download is (host/downloads/offered_file.h)
 //   invoice_print {invoiceId} → window: {path} of the file opened in the PDF viewer (see
 //     open_pdf_for_printing); serve mode: {fileName, mediaType, contentBase64} for the browser to

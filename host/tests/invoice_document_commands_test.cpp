@@ -155,6 +155,9 @@ TEST_F(InvoiceDocumentCommandsTest, PreviewCarriesTheDisplayListWithTheCurrentBa
   EXPECT_NE(text.find("IBAN: DE89370400440532013000"), std::string::npos)
       << "the current IBAN replaces the one written into the invoice";
   EXPECT_EQ(error(*page, "invoice_document", invoice("invoice-none")), "invoiceNotFound");
+  EXPECT_EQ(value(*page, "invoice_document_list", {{"projectId", "project-1"}}),
+            Json::parse(R"([{"id": "invoice-1-abc", "number": "RE-0042"}])"));
+  EXPECT_EQ(value(*page, "invoice_document_list", {{"projectId", "project-2"}}), Json::array());
 }
 
 TEST_F(InvoiceDocumentCommandsTest, PdfIsDownloadedAndPrinted) {
