@@ -13,6 +13,8 @@
 
 #include "bench/bench_workload.h"
 #include "core/invoicing/invoice_builder.h"
+#include "core/invoice_document/invoice_layout.h"
+#include "core/invoice_document/pdf_render.h"
 #include "core/masterdata/projects.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
@@ -376,6 +378,46 @@ void calendarYear(benchmark::State& state) {
   });
 }
 
+// An invoice of 500 line items: the workspace's largest invoice, its items repeated in order
+// until there are 500 (dates, activities and notes as generated), with its own positions.
+Json invoiceOf500Lines(const model::State& state) {
+  const auto largest = std::max_element(
+      state.invoices.begin(), state.invoices.end(),
+      [](const auto& a, const auto& b) { return a.text().size() < b.text().size(); });
+  if (largest == state.invoices.end()) throw std::runtime_error("the workspace has no invoice");
+  auto record = largest->json();
+  const auto items = record["lineItems"];
+  Json lines = Json::array();
+  for (std::size_t i = 0; lines.size() < 500; ++i) lines.push_back(items[i % items.size()]);
+  record["lineItems"] = std::move(lines);
+  return record;
+}
+
+// `toPdf`: the PDF's bytes; else the display list as the preview receives it.
+void invoiceDocument(benchmark::State& state, bool toPdf) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    const auto record = invoiceOf500Lines(w.state);
+    const auto company = model::toJson(w.state.company);
+    std::size_t pages = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+      const auto input = invoice_document::documentInput(record, &company, "Keine Tätigkeit");
+      const auto list = invoice_document::layoutInvoice(input, "de");
+      pages = list.pages.size();
+      if (toPdf) {
+        const auto pdf = invoice_document::renderPdf(list);
+        bytes = pdf.starts_with("%PDF-") ? pdf.size() : 0;
+      } else {
+        bytes = invoice_document::displayListJson(list).dump().size();
+      }
+      benchmark::DoNotOptimize(bytes);
+    }
+    // 500 items over timesheet pages of at most 28 need 18 pages at least.
+    if (pages < 18 || bytes == 0) reportFailure("the document does not hold every line item");
+  });
+}
+
 // Operations that wait for their write outside the timed part run a fixed number of times:
 // left to the minimum time, a few hundred untimed writes of a large document would follow.
 void registerAll() {
@@ -406,6 +448,8 @@ void registerAll() {
   add("calendar/busiest_week", calendarWeek);
   add("calendar/year", calendarYear);
   add("invoicing/invoice_of_500_entries", invoiceOf500Entries);
+  add("invoice/pdf_of_500_lines", [](benchmark::State& s) { invoiceDocument(s, true); });
+  add("invoice/preview_of_500_lines", [](benchmark::State& s) { invoiceDocument(s, false); });
 }
 
 }  // namespace

@@ -50,12 +50,7 @@ const CORE = [
     CPU,
     2,
   ],
-  [
-    "store/update_project/stored",
-    "a store operation until stored",
-    WALL,
-    20,
-  ],
+  ["store/update_project/stored", "a store operation until stored", WALL, 20],
   [
     "blocked/placement_check",
     "blocked areas: placement check of a year-long series",
@@ -94,6 +89,13 @@ const CORE = [
     CPU,
     150,
   ],
+  // The other half of the 300 ms for building the invoice and its PDF.
+  ["invoice/pdf_of_500_lines", "PDF of an invoice of 500 lines", CPU, 150],
+  [
+    "invoice/preview_of_500_lines",
+    "preview display list of the same invoice",
+    CPU,
+  ],
 ];
 
 // What a user feels, click → shown (interactions.mjs), with the budget on the large workspace
@@ -110,7 +112,6 @@ const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
 
 const NOT_BUILT = [
   ["statistics over a year", "40 ms"],
-  ["invoice of 500 entries and its PDF", "300 ms"],
 ];
 
 const LABEL_WIDTH = 58;

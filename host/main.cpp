@@ -21,6 +21,7 @@
 #include "host/commands/calendar_commands.h"
 #include "host/commands/core_commands.h"
 #include "host/commands/invoicing_commands.h"
+#include "host/commands/invoice_document_commands.h"
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
@@ -145,6 +146,12 @@ int main(int argc, char** argv) {
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
+      // The window opens printed PDFs in the user's viewer; a browser prints them itself.
+      tikra::commands::registerInvoiceDocumentCommands(
+          dispatcher, sessions, hooks, downloads,
+          mode == "serve"
+              ? std::nullopt
+              : std::optional(tikra::host::PrintFolder(tikra::host::PrintFolder::userFolder())));
       tikra::commands::registerCalendarCommands(dispatcher, sessions, hooks);
       tikra::commands::registerInvoicingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
