@@ -102,8 +102,12 @@ test("filter, select, change as a batch and export the timesheet", async () => {
     .locator(".when")
     .click({ modifiers: ["Shift"] });
   const bar = dialog.locator("[data-timesheet-batch]");
-  await bar.waitFor();
-  assert.match(await bar.textContent(), /2 Einträge/);
+  // The range comes from the host: the bar shows the first row alone until it answers.
+  await page.waitForFunction(() =>
+    /2 Einträge/.test(
+      document.querySelector("[data-timesheet-batch]")?.textContent ?? "",
+    ),
+  );
   await bar.locator("[data-batch-billable]").selectOption("no");
   await bar.locator("[data-batch-apply]").click();
   const notice = page.locator("[data-notice-type=success] .message");
