@@ -12,9 +12,10 @@
 #include <unordered_map>
 
 #include "bench/bench_workload.h"
-#include "core/invoicing/invoice_builder.h"
 #include "core/invoice_document/invoice_layout.h"
 #include "core/invoice_document/pdf_render.h"
+#include "core/invoicing/invoice_builder.h"
+#include "core/invoicing/invoice_panel.h"
 #include "core/masterdata/projects.h"
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
@@ -363,6 +364,28 @@ void calendarWeek(benchmark::State& state) {
   });
 }
 
+// The invoice panel of the project with the most invoices: its figures and every row's status
+// and whether it may be discarded, asked again after every change of entries or invoices.
+void invoicePanelOfBusiestBilledProject(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::unordered_map<std::string, int> invoicesPerProject;
+    for (const auto& invoice : w.state.invoices) ++invoicesPerProject[invoice.summary().projectId];
+    const auto busiest =
+        std::max_element(invoicesPerProject.begin(), invoicesPerProject.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (busiest == invoicesPerProject.end()) return reportFailure("the workspace has no invoice");
+    std::size_t rows = 0;
+    for (auto _ : state) {
+      const auto panel = invoicing::invoicePanel(w.state, busiest->first, std::nullopt);
+      rows = panel["invoices"].size();
+      benchmark::DoNotOptimize(rows);
+    }
+    if (rows != static_cast<std::size_t>(busiest->second))
+      reportFailure("the panel misses invoices");
+  });
+}
+
 void calendarYear(benchmark::State& state) {
   const Workload& w = workload();
   guarded(state, [&] {
@@ -448,6 +471,7 @@ void registerAll() {
   add("calendar/busiest_week", calendarWeek);
   add("calendar/year", calendarYear);
   add("invoicing/invoice_of_500_entries", invoiceOf500Entries);
+  add("invoicing/panel_of_busiest_billed_project", invoicePanelOfBusiestBilledProject);
   add("invoice/pdf_of_500_lines", [](benchmark::State& s) { invoiceDocument(s, true); });
   add("invoice/preview_of_500_lines", [](benchmark::State& s) { invoiceDocument(s, false); });
 }

@@ -89,6 +89,14 @@ const CORE = [
     CPU,
     150,
   ],
+  // Asked again after every change of entries or invoices: one of the queries inside a click's
+  // 50 ms.
+  [
+    "invoicing/panel_of_busiest_billed_project",
+    "invoice panel of the project with the most invoices",
+    CPU,
+    10,
+  ],
   // The other half of the 300 ms for building the invoice and its PDF.
   ["invoice/pdf_of_500_lines", "PDF of an invoice of 500 lines", CPU, 150],
   [
@@ -110,9 +118,7 @@ const INTERACTIONS = [
 ];
 const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
 
-const NOT_BUILT = [
-  ["statistics over a year", "40 ms"],
-];
+const NOT_BUILT = [["statistics over a year", "40 ms"]];
 
 const LABEL_WIDTH = 58;
 

@@ -25,10 +25,11 @@ const char* blockerOf(const model::State& state, const model::Project* project,
 
 Json invoiceRows(const model::State& state, std::string_view projectId) {
   Json rows = Json::array();
+  const auto mostRecent = mostRecentInvoice(state);
   for (const auto& record : getProjectInvoices(state, projectId)) {
     const auto invoice = invoiceFromJson(record);
     const auto index = *findInvoice(state, invoice.id);
-    const auto blocker = discardBlocker(state, index);
+    const auto blocker = discardBlocker(state, index, mostRecent);
     rows.push_back({{"id", invoice.id},
                     {"number", invoice.number},
                     {"issueDate", invoice.issueDate},

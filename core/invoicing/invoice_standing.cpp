@@ -36,12 +36,8 @@ struct Standing {
 };
 
 Standing standingOf(const model::InvoiceRecord& record) {
-  const auto json = record.json();
-  const auto invoice = invoiceFromJson(json);
-  Standing standing{invoice.createdAt ? invoice.createdAt : invoice.issueDate, invoice.seq, ""};
-  const auto prefix = invoice.company.find("invoiceNumberPrefix");
-  if (prefix != invoice.company.end() && prefix->is_string()) standing.prefix = *prefix;
-  return standing;
+  const auto& summary = record.summary();
+  return {summary.createdAt ? summary.createdAt : summary.issueDate, summary.seq, summary.prefix};
 }
 
 }  // namespace
@@ -75,7 +71,12 @@ std::optional<std::size_t> mostRecentInvoice(const model::State& state) {
 }
 
 std::optional<std::string> discardBlocker(const model::State& state, std::size_t index) {
-  if (mostRecentInvoice(state) != index) return "notLatest";
+  return discardBlocker(state, index, mostRecentInvoice(state));
+}
+
+std::optional<std::string> discardBlocker(const model::State& state, std::size_t index,
+                                          std::optional<std::size_t> mostRecent) {
+  if (mostRecent != index) return "notLatest";
   const auto& record = state.invoices[index];
   if (invoiceFromJson(record.json()).sentAt) return "sent";
   const auto* dunning = dunningRecord(state, record.id());

@@ -23,6 +23,9 @@ std::optional<std::size_t> mostRecentInvoice(const model::State& state);
 // "notLatest", "sent", "paid", "reminder", or nullopt when the invoice may be discarded.
 // `index` is a position in state.invoices.
 std::optional<std::string> discardBlocker(const model::State& state, std::size_t index);
+// The same, with mostRecentInvoice(state) already known (a list asks it once for all rows).
+std::optional<std::string> discardBlocker(const model::State& state, std::size_t index,
+                                          std::optional<std::size_t> mostRecent);
 
 bool isInvoicePaid(const model::State& state, std::string_view invoiceId);
 

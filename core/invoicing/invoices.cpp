@@ -142,9 +142,8 @@ Outcome<model::Json> markInvoiceSent(Context& ctx, std::string_view invoiceId,
 std::vector<model::Json> getProjectInvoices(const model::State& state, std::string_view projectId) {
   std::vector<std::pair<model::Ms, model::Json>> found;
   for (const auto& record : state.invoices) {
-    auto json = record.json();
-    const auto invoice = invoiceFromJson(json);
-    if (invoice.projectId == projectId) found.emplace_back(invoice.issueDate, std::move(json));
+    const auto& summary = record.summary();
+    if (summary.projectId == projectId) found.emplace_back(summary.issueDate, record.json());
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -1,5 +1,6 @@
 #include "core/model/invoice_record.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/util/json_writer.h"
@@ -15,12 +16,35 @@ const std::string& stringMember(const InvoiceRecord::Json& record, const char* n
   return found->get_ref<const std::string&>();
 }
 
+std::string textOr(const InvoiceRecord::Json& object, const char* name) {
+  const auto found = object.find(name);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::int64_t wholeOr(const InvoiceRecord::Json& object, const char* name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number()) return 0;
+  const double value = found->get<double>();
+  return std::isfinite(value) ? static_cast<std::int64_t>(std::llround(value)) : 0;
+}
+
+InvoiceRecord::Summary summaryOf(const InvoiceRecord::Json& record) {
+  InvoiceRecord::Summary summary{textOr(record, "projectId"), wholeOr(record, "issueDate"),
+                                 wholeOr(record, "createdAt"), wholeOr(record, "seq"), ""};
+  const auto company = record.find("company");
+  if (company != record.end() && company->is_object()) {
+    summary.prefix = textOr(*company, "invoiceNumberPrefix");
+  }
+  return summary;
+}
+
 }  // namespace
 
 InvoiceRecord::InvoiceRecord(const Json& record)
     : id_(stringMember(record, "id")),
       number_(stringMember(record, "number")),
-      text_(toJsonText(record)) {}
+      text_(toJsonText(record)),
+      summary_(summaryOf(record)) {}
 
 InvoiceRecord::Json InvoiceRecord::json() const {
   return Json::parse(text_);

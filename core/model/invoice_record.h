@@ -1,11 +1,14 @@
 // An issued invoice as the workspace holds it: the normalised record as the compact text the
-// document stores it in (JavaScript's printing, see core/util/json_writer.h), with the two
-// members the rest of the program looks invoices up by held apart. An invoice is written once
+// document stores it in (JavaScript's printing, see core/util/json_writer.h), with the members
+// the rest of the program looks invoices up by held apart: the id and number, and the summary
+// that lists and the number ranges read of every invoice (parsing thousands of records for a
+// project's few would cost seconds). An invoice is written once
 // and read by few features, and a workspace holds thousands: as text it takes a third of the
 // memory the same record takes as a JSON tree, is written out as it is, and loads faster.
 // Invariant: `id` and `number` are the record's string members of those names.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,6 +18,15 @@ class InvoiceRecord {
  public:
   using Json = nlohmann::ordered_json;
 
+  // Members read as the invoice's full reader reads them: a missing or mistyped one gives 0 or "".
+  struct Summary {
+    std::string projectId;
+    std::int64_t issueDate = 0;
+    std::int64_t createdAt = 0;
+    std::int64_t seq = 0;
+    std::string prefix;  // company.invoiceNumberPrefix when the invoice was made
+  };
+
   // `record` is an object with string members `id` and `number`; throws std::invalid_argument
   // otherwise.
   explicit InvoiceRecord(const Json& record);
@@ -22,6 +34,7 @@ class InvoiceRecord {
   const std::string& id() const { return id_; }
   const std::string& number() const { return number_; }
   const std::string& text() const { return text_; }
+  const Summary& summary() const { return summary_; }
   // The whole record, read back from its text.
   Json json() const;
 
@@ -33,6 +46,7 @@ class InvoiceRecord {
   std::string id_;
   std::string number_;
   std::string text_;
+  Summary summary_;
 };
 
 }  // namespace tikra::model
