@@ -84,7 +84,7 @@ class InvoiceWriter {
   }
   std::string title() const {
     const auto plain = t("title") + " " + invoice_.number;
-    return invoice_.preview ? t("previewLabel") + " – " + plain : plain;
+    return invoice_.preview ? text::t(language_, "invoice.previewLabel") + " – " + plain : plain;
   }
   std::string billedWithMark() const {
     return hours(invoice_.billedMs) + " " + t("hourAbbr") + " (" + t("quarterHour") + ")";
@@ -282,7 +282,7 @@ class InvoiceWriter {
     const auto& company = invoice_.company;
     std::vector<std::string> parts;
     if (!company.bank.empty()) {
-      parts.push_back(t("bank") + ": " + company.bank);
+      parts.push_back(text::t(language_, "settings.invoicing.bank") + ": " + company.bank);
     }
     if (!company.iban.empty()) parts.push_back("IBAN: " + company.iban);
     if (!company.bic.empty()) parts.push_back("BIC: " + company.bic);
