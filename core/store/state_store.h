@@ -168,7 +168,9 @@ class StateStore {
   void catchUp();
   void catchUpDatabase(LiveDocument& document);
   void catchUpLimited(LiveDocument& document);
-  LiveDocument* document();
+  // Runs `use` on the attached document (else the fixed one, if any) on the store's thread.
+  // attach() waits while it runs: a document that detaches itself is never used once gone.
+  void withDocument(const std::function<void(LiveDocument&)>& use);
   InitResult initializeLimited();
   InitResult initializeDatabase();
   model::State openActiveRecord(bool& migrated, std::int64_t& revision,
@@ -212,6 +214,8 @@ class StateStore {
   std::string activeId_;
   std::shared_ptr<const EnvelopeCodec> codec_;
   LiveDocument* document_ = nullptr;
+  bool documentHeld_ = false;  // the store's thread is using document_ (withDocument)
+  std::condition_variable documentReleased_;
   std::unique_ptr<FixedDocument> fixed_;
   bool lastWriteFailed_ = false;
   std::string limitedText_;  // limited mode: the state text last written or taken by this store

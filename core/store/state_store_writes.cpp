@@ -72,14 +72,31 @@ class LimitedState final : public StoredState {
 // ---- requests ------------------------------------------------------------------------------
 
 void StateStore::attach(LiveDocument* document) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  documentReleased_.wait(lock, [this] { return !documentHeld_; });
   document_ = document;
 }
 
-LiveDocument* StateStore::document() {
-  std::lock_guard lock(mutex_);
-  if (document_) return document_;
-  return fixed_.get();
+void StateStore::withDocument(const std::function<void(LiveDocument&)>& use) {
+  LiveDocument* target = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    target = document_ ? document_ : fixed_.get();
+    if (!target) return;
+    documentHeld_ = true;
+  }
+  const auto release = [this] {
+    std::lock_guard lock(mutex_);
+    documentHeld_ = false;
+    documentReleased_.notify_all();
+  };
+  try {
+    use(*target);
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
 }
 
 void StateStore::requestWrite() {
@@ -159,13 +176,13 @@ void StateStore::run() {
 
 void StateStore::writeOnce() {
   if (hooks_.beforeWrite) hooks_.beforeWrite();
-  auto* target = document();
-  if (!target) return;
-  if (mode() == StorageMode::Limited) {
-    writeLimited(*target);
-  } else {
-    writeDatabase(*target);
-  }
+  withDocument([this](LiveDocument& target) {
+    if (mode() == StorageMode::Limited) {
+      writeLimited(target);
+    } else {
+      writeDatabase(target);
+    }
+  });
 }
 
 // One transaction: the stored revision is checked against the one the document is based on
@@ -258,13 +275,13 @@ void StateStore::writeLimited(LiveDocument& target) {
 }
 
 void StateStore::catchUp() {
-  auto* target = document();
-  if (!target) return;
-  if (mode() == StorageMode::Limited) {
-    catchUpLimited(*target);
-  } else {
-    catchUpDatabase(*target);
-  }
+  withDocument([this](LiveDocument& target) {
+    if (mode() == StorageMode::Limited) {
+      catchUpLimited(target);
+    } else {
+      catchUpDatabase(target);
+    }
+  });
 }
 
 // Only revisions above the document's own are taken here: a write of the document's own stores
