@@ -19,6 +19,8 @@ const errors = localeTable("de", "errors");
 let page;
 let problems;
 let session = null;
+// The bridge commands the page sent, in order.
+const sent = [];
 
 // One page for all tests: each goes on from where the one before left the page.
 useHostAndBrowser(async ({ browser, host }) => {
@@ -27,6 +29,11 @@ useHostAndBrowser(async ({ browser, host }) => {
       fresh.on("request", (request) => {
         const found = new URL(request.url()).searchParams.get("session");
         if (found) session = found;
+        if (
+          request.method() === "POST" &&
+          request.url().includes("/bridge/invoke")
+        )
+          sent.push(JSON.parse(request.postData() ?? "{}").command);
       });
       // The page's clock runs with real time until a test moves it on.
       await fresh.clock.install({ time: Date.now() });
@@ -78,12 +85,21 @@ const rows = () => page.locator("[data-entry-id]");
 test("a timer runs, stops into an entry, which is edited and deleted", async () => {
   await page.locator('[data-help="sidebar.newProjectName"]').fill("Website");
   await page.locator('[data-help="sidebar.addProject"]').click();
+  const beforeSwitch = sent.length;
   await page
     .locator('[data-help="sidebar.project"]', { hasText: "Website" })
     .click();
   await startButton().waitFor();
   await page.waitForFunction(
     () => !document.querySelector('[data-timer-toggle="start"]')?.disabled,
+  );
+  // The timer's and the manual entry's activity choice ask for the project's activities at the
+  // same moment; the host is asked once.
+  await page.locator('[data-help="manualEntry.now"]').waitFor();
+  await page.waitForTimeout(300);
+  assert.equal(
+    sent.slice(beforeSwitch).filter((c) => c === "activities_list").length,
+    1,
   );
 
   await page.locator('[data-help="timer.note"]').fill("Layout review");

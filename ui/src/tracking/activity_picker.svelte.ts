@@ -3,8 +3,15 @@
 // project is never shown) and the one taken, which is the user's choice for that project while it is still
 // offered ("" chooses none), else the project's following activity.
 import { activitiesList, type Activity } from "../bridge/masterdata_api";
+import { sameTurn } from "../bridge/same_turn";
 import { onStateChange } from "../state/follow_changes";
 import { followingActivity } from "./activity_choice";
+
+// The timer and the manual entry each hold a picker; both ask when the project changes.
+const projectActivities = sameTurn(
+  (projectId: string) => projectId,
+  (projectId: string) => activitiesList({ projectId }),
+);
 
 interface ProjectLike {
   id: string;
@@ -40,7 +47,7 @@ export class ActivityPicker {
       return;
     }
     try {
-      const answer = await activitiesList({ projectId });
+      const answer = await projectActivities(projectId);
       if (ticket !== this.#asked) return;
       this.#activities = answer.activities.filter((a) => !a.archived);
       this.#loadedFor = projectId;
