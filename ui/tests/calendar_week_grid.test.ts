@@ -72,6 +72,8 @@ describe("the day columns", () => {
         projects: [],
         workday: { start: 480, end: 1020 },
         highlighted: [],
+        drawingBlocked: false,
+        now: 10 * HOUR,
         background: [
           [
             {
@@ -88,6 +90,7 @@ describe("the day columns", () => {
         onworkday: () => {},
         onmenu: () => {},
         onslot: () => {},
+        onslotmenu: () => {},
       },
     });
     flushSync();
@@ -105,6 +108,10 @@ describe("the day columns", () => {
     )!;
     expect(box.textContent).not.toContain("Review");
     expect(box.title).toContain("Review");
+    // The current time, 10:00, is a line across its day's column.
+    expect(
+      document.querySelector<HTMLElement>("[data-calendar-now]")!.style.top,
+    ).toBe("480px");
 
     unregister();
     flushSync();
