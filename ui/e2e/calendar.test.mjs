@@ -142,7 +142,7 @@ test("entries are drawn, moved, refused on a blocked area and resized to the day
 test("the context menu duplicates to the next free time and fits an entry in, asking before it removes one", async () => {
   const contextMenuOn = async (text) => {
     await boxes().filter({ hasText: text }).first().click({ button: "right" });
-    await page.locator("[data-entry-menu]").waitFor();
+    await page.locator('[data-calendar-menu="entry"]').waitFor();
   };
   await scrollTo(9 * 60);
   await contextMenuOn("10:00");
