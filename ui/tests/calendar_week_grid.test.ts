@@ -108,6 +108,15 @@ describe("the day columns", () => {
     )!;
     expect(box.textContent).not.toContain("Review");
     expect(box.title).toContain("Review");
+    // Hovered, the box shows its note beside it.
+    box.dispatchEvent(new MouseEvent("pointerenter"));
+    flushSync();
+    expect(
+      document.querySelector("[data-note-preview]")?.textContent?.trim(),
+    ).toBe("Review");
+    box.dispatchEvent(new MouseEvent("pointerleave"));
+    flushSync();
+    expect(document.querySelector("[data-note-preview]")).toBeNull();
     // The current time, 10:00, is a line across its day's column.
     expect(
       document.querySelector<HTMLElement>("[data-calendar-now]")!.style.top,
