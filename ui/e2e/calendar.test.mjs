@@ -342,13 +342,21 @@ test("a long press opens the entry's menu with its details; the menu of free tim
   await page.locator("[data-calendar]").waitFor();
 
   // Another project, chosen as the brush in the menu of free time: drawn entries go to it,
-  // not to the project selected in the sidebar.
+  // not to the project selected in the sidebar (adding selects the new one: Website again).
   const { project } = await invoke(page, "project_add", { name: "Intern" });
-  const free = await pointAt(20 * 60 + 30);
+  const { projects } = await invoke(page, "projects_list");
+  const website = projects.find((p) => p.name === "Website");
+  await invoke(page, "project_select", { id: website.id });
+  await page
+    .locator('[data-help="sidebar.project"][aria-current="true"]', {
+      hasText: "Website",
+    })
+    .waitFor();
+  await scrollTo(20 * 60);
+  const free = await pointAt(21 * 60 + 30);
   await page.mouse.click(free.x, free.y, { button: "right" });
   await page.locator('[data-calendar-menu="slot"]').waitFor();
   await page.locator(`[data-menu-action="${project.id}"]`).click();
-  await scrollTo(20 * 60);
   await drag(await pointAt(20 * 60 + 3), await pointAt(21 * 60 + 2));
   await boxes().filter({ hasText: "20:00–21:00" }).waitFor();
   const range = await invoke(page, "calendar_range", {
@@ -361,6 +369,17 @@ test("a long press opens the entry's menu with its details; the menu of free tim
     range.entries.map((e) => [e.startTime, e.durationMs]),
     [[at(20), 3600000]],
   );
+
+  // The menu shows the brush in use; Escape closes the menu, not the calendar.
+  await page.mouse.click(free.x, free.y, { button: "right" });
+  await page
+    .locator(`[data-menu-action="${project.id}"][aria-checked="true"]`)
+    .waitFor();
+  await page.keyboard.press("Escape");
+  await page
+    .locator('[data-calendar-menu="slot"]')
+    .waitFor({ state: "detached" });
+  await page.locator("[data-calendar]").waitFor();
 
   // The project filter shows only that project's entries.
   await page
