@@ -306,12 +306,16 @@ test("blocked areas are drawn with their toggle until Escape, refused on an entr
   const series = await pointAt(18 * 60 + 30);
   await drag(series, { x: series.x, y: series.y + 60 * PX_PER_MINUTE });
   await page.locator('[data-series-choice="occurrence"]').click();
+  // The box shows its new place at once; the stored state follows the core's answer.
   await page.waitForFunction(
-    (top) =>
-      [...document.querySelectorAll("[data-calendar-blocked]")].some(
-        (b) => b.style.top === `${top}px`,
-      ),
-    19 * 60 * PX_PER_MINUTE,
+    async ([from, to, start]) => {
+      const list = await window.tikraBridge.invoke("blocked_areas_list", {
+        from,
+        to,
+      });
+      return list.occurrences.some((o) => o.start === start && !o.series);
+    },
+    [at(0), at(24), at(19)],
   );
   assert.deepEqual((await storedAreas()).slice(2), [[at(19), at(20), false]]);
   const tomorrow = await invoke(page, "blocked_areas_list", {
