@@ -1,6 +1,7 @@
 // The calendar with real pointer events in Chromium: an entry drawn in free time, moved,
 // dropped on a blocked area (refused, nothing stored, the box goes back), resized to the day's
-// end; the workday band by keyboard; the week and day views in light and dark.
+// end; the workday band by keyboard; the week and day views in light and dark; blocked areas
+// drawn and moved; a long press; the brush; the filters; the jump from the entries list.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { invoke, localeTable, openApp } from "./app_page.mjs";
@@ -142,7 +143,7 @@ test("entries are drawn, moved, refused on a blocked area and resized to the day
 test("the context menu duplicates to the next free time and fits an entry in, asking before it removes one", async () => {
   const contextMenuOn = async (text) => {
     await boxes().filter({ hasText: text }).first().click({ button: "right" });
-    await page.locator("[data-entry-menu]").waitFor();
+    await page.locator('[data-calendar-menu="entry"]').waitFor();
   };
   await scrollTo(9 * 60);
   await contextMenuOn("10:00");
@@ -252,5 +253,160 @@ test("the year, week and day views in light and dark; a day of the year opens it
     await column().waitFor();
     await page.screenshot({ path: outputPath(`calendar-day-${theme}.png`) });
   }
+  assert.deepEqual(problems, []);
+});
+
+async function storedAreas() {
+  const list = await invoke(page, "blocked_areas_list", {
+    from: at(0),
+    to: at(24),
+  });
+  return list.occurrences
+    .map((o) => [o.start, o.end, o.series])
+    .sort((a, b) => a[0] - b[0]);
+}
+
+test("blocked areas are drawn with their toggle until Escape, refused on an entry, and an occurrence of a series moves alone", async () => {
+  await page.locator('[data-help="weekCalendar.drawBlocked"]').click();
+  await page.locator("[data-calendar-grid][data-drawing-blocked]").waitFor();
+  await scrollTo(16 * 60);
+  await drag(await pointAt(16 * 60 + 3), await pointAt(17 * 60 + 2));
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-calendar-blocked]").length === 2,
+  );
+  assert.deepEqual(await storedAreas(), [
+    [at(12), at(13), false],
+    [at(16), at(17), false],
+  ]);
+  // Escape ends the drawing first; the calendar stays open.
+  await page.keyboard.press("Escape");
+  await page
+    .locator("[data-calendar-grid][data-drawing-blocked]")
+    .waitFor({ state: "detached" });
+  await page.locator("[data-calendar]").waitFor();
+
+  // Moved up onto the entry of 15:00: refused, nothing changes.
+  const area = await pointAt(16 * 60 + 30);
+  await drag(area, { x: area.x, y: area.y - 60 * PX_PER_MINUTE });
+  await page
+    .locator("[data-notice-type=error]", { hasText: blocked.dropTaken })
+    .waitFor();
+  assert.deepEqual((await storedAreas())[1], [at(16), at(17), false]);
+
+  // A daily series at 18:00: today's occurrence moved an hour later, only this one.
+  await invoke(page, "blocked_area_add", {
+    area: {
+      startTime: at(18),
+      durationMs: 3600000,
+      label: "Sport",
+      repeat: { freq: "daily", weekdays: [], until: null },
+    },
+  });
+  await column().locator("[data-calendar-blocked]").nth(2).waitFor();
+  const series = await pointAt(18 * 60 + 30);
+  await drag(series, { x: series.x, y: series.y + 60 * PX_PER_MINUTE });
+  await page.locator('[data-series-choice="occurrence"]').click();
+  // The box shows its new place at once; the stored state follows the core's answer.
+  await page.waitForFunction(
+    async ([from, to, start]) => {
+      const list = await window.tikraBridge.invoke("blocked_areas_list", {
+        from,
+        to,
+      });
+      return list.occurrences.some((o) => o.start === start && !o.series);
+    },
+    [at(0), at(24), at(19)],
+  );
+  assert.deepEqual((await storedAreas()).slice(2), [[at(19), at(20), false]]);
+  const tomorrow = await invoke(page, "blocked_areas_list", {
+    from: at(24),
+    to: at(48),
+  });
+  assert.deepEqual(
+    tomorrow.occurrences.map((o) => [o.start - at(24), o.series]),
+    [[18 * 3600000, true]],
+  );
+  assert.deepEqual(problems, []);
+});
+
+test("a long press opens the entry's menu with its details; the menu of free time chooses the brush", async () => {
+  await scrollTo(14 * 60);
+  const box = await boxes().filter({ hasText: "15:00" }).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.waitForTimeout(700);
+  await page.mouse.up();
+  await page.locator('[data-calendar-menu="entry"]').waitFor();
+  await page.locator('[data-menu-action="details"]').click();
+  const details = page.locator("[data-entry-details]");
+  await details.waitFor();
+  assert.match(await details.textContent(), /Website/);
+  await page.keyboard.press("Escape");
+  await details.waitFor({ state: "detached" });
+  await page.locator("[data-calendar]").waitFor();
+
+  // Another project, chosen as the brush in the menu of free time: drawn entries go to it,
+  // not to the project selected in the sidebar (adding selects the new one: Website again).
+  const { project } = await invoke(page, "project_add", { name: "Intern" });
+  const { projects } = await invoke(page, "projects_list");
+  const website = projects.find((p) => p.name === "Website");
+  await invoke(page, "project_select", { id: website.id });
+  await page
+    .locator('[data-help="sidebar.project"][aria-current="true"]', {
+      hasText: "Website",
+    })
+    .waitFor();
+  await scrollTo(20 * 60);
+  const free = await pointAt(21 * 60 + 30);
+  await page.mouse.click(free.x, free.y, { button: "right" });
+  await page.locator('[data-calendar-menu="slot"]').waitFor();
+  await page.locator(`[data-menu-action="${project.id}"]`).click();
+  await drag(await pointAt(20 * 60 + 3), await pointAt(21 * 60 + 2));
+  await boxes().filter({ hasText: "20:00–21:00" }).waitFor();
+  const range = await invoke(page, "calendar_range", {
+    from: todayText,
+    days: 1,
+    customerId: "all",
+    projectId: project.id,
+  });
+  assert.deepEqual(
+    range.entries.map((e) => [e.startTime, e.durationMs]),
+    [[at(20), 3600000]],
+  );
+
+  // The menu shows the brush in use; Escape closes the menu, not the calendar.
+  await page.mouse.click(free.x, free.y, { button: "right" });
+  await page
+    .locator(`[data-menu-action="${project.id}"][aria-checked="true"]`)
+    .waitFor();
+  await page.keyboard.press("Escape");
+  await page
+    .locator('[data-calendar-menu="slot"]')
+    .waitFor({ state: "detached" });
+  await page.locator("[data-calendar]").waitFor();
+
+  // The project filter shows only that project's entries.
+  await page
+    .locator('[data-help="weekCalendar.projectFilter"]')
+    .selectOption(project.id);
+  await page.waitForFunction(
+    () => document.querySelectorAll("[data-calendar-box]").length === 1,
+  );
+  await page
+    .locator('[data-help="weekCalendar.projectFilter"]')
+    .selectOption("all");
+  assert.deepEqual(problems, []);
+});
+
+test("the entries list's jump opens the week of the entry and highlights it", async () => {
+  await invoke(page, "settings_save", { changes: { showCalendarJump: true } });
+  await page.keyboard.press("Escape");
+  await page.locator("[data-calendar]").waitFor({ state: "detached" });
+  await page
+    .locator('[data-help="sidebar.project"]', { hasText: "Website" })
+    .click();
+  await page.locator('[data-help="entries.calendarJump"]').first().click();
+  await page.locator('[data-calendar-view="week"]').waitFor();
+  await page.locator("[data-calendar-box].highlighted").first().waitFor();
   assert.deepEqual(problems, []);
 });

@@ -1,6 +1,10 @@
 import { describe, expect, it } from "vitest";
 import type { CalendarEntryRow } from "../src/calendar/calendar_api";
-import { entryActions, overlapping } from "../src/calendar/entry_menu";
+import {
+  entryActions,
+  occurrenceActions,
+  overlapping,
+} from "../src/calendar/entry_menu";
 
 const HOUR = 3600000;
 const entry = (
@@ -51,6 +55,7 @@ describe("the context menu of a calendar entry", () => {
         "duplicatePreviousDay",
         "duplicateNextDay",
         "delete",
+        "details",
         "changeProject",
       ],
     ],
@@ -65,6 +70,7 @@ describe("the context menu of a calendar entry", () => {
         "duplicateNextDay",
         "fit",
         "delete",
+        "details",
         "changeProject",
       ],
     ],
@@ -78,6 +84,7 @@ describe("the context menu of a calendar entry", () => {
         "duplicatePreviousDay",
         "duplicateNextDay",
         "delete",
+        "details",
         "changeProject",
       ],
     ],
@@ -92,6 +99,7 @@ describe("the context menu of a calendar entry", () => {
         "duplicateNextDay",
         "fit",
         "(delete)",
+        "details",
         "(changeProject)",
       ],
     ],
@@ -106,10 +114,24 @@ describe("the context menu of a calendar entry", () => {
         "(duplicateNextDay)",
         "(fit)",
         "(delete)",
+        "details",
         "(changeProject)",
       ],
     ],
   ])("%s", (_name, chosen, others, expected) => {
     expect(shown(entryActions(chosen, others))).toEqual(expected);
+  });
+});
+
+describe("the context menu of a blocked occurrence", () => {
+  it.each([
+    [false, ["editBlocked", "lock", "deleteBlocked"]],
+    [true, ["editBlocked", "unlock", "(deleteBlocked)"]],
+  ])("locked %s", (locked, expected) => {
+    expect(
+      occurrenceActions({ locked }).map(({ action, disabled }) =>
+        disabled ? `(${action})` : action,
+      ),
+    ).toEqual(expected);
   });
 });

@@ -72,6 +72,8 @@ describe("the day columns", () => {
         projects: [],
         workday: { start: 480, end: 1020 },
         highlighted: [],
+        drawingBlocked: false,
+        now: 10 * HOUR,
         background: [
           [
             {
@@ -88,6 +90,7 @@ describe("the day columns", () => {
         onworkday: () => {},
         onmenu: () => {},
         onslot: () => {},
+        onslotmenu: () => {},
       },
     });
     flushSync();
@@ -105,6 +108,19 @@ describe("the day columns", () => {
     )!;
     expect(box.textContent).not.toContain("Review");
     expect(box.title).toContain("Review");
+    // Hovered, the box shows its note beside it.
+    box.dispatchEvent(new MouseEvent("pointerenter"));
+    flushSync();
+    expect(
+      document.querySelector("[data-note-preview]")?.textContent?.trim(),
+    ).toBe("Review");
+    box.dispatchEvent(new MouseEvent("pointerleave"));
+    flushSync();
+    expect(document.querySelector("[data-note-preview]")).toBeNull();
+    // The current time, 10:00, is a line across its day's column.
+    expect(
+      document.querySelector<HTMLElement>("[data-calendar-now]")!.style.top,
+    ).toBe("480px");
 
     unregister();
     flushSync();

@@ -2,6 +2,8 @@
 // invoiced entry can still be duplicated (and others fitted around it) but not edited, deleted
 // or moved to another project; the running timer's live entry offers nothing that changes it.
 // "Fit in" appears only when the entry overlaps others of which at least one can still give way.
+// The menu of a blocked occurrence edits it, locks or unlocks it, and deletes it unless locked.
+import type { Occurrence } from "../bridge/tracking_api";
 import type { CalendarEntryRow } from "./calendar_api";
 
 export type EntryAction =
@@ -11,6 +13,7 @@ export type EntryAction =
   | "duplicateNextDay"
   | "fit"
   | "delete"
+  | "details"
   | "changeProject";
 
 export interface OfferedAction {
@@ -50,7 +53,21 @@ export function entryActions(
     actions.push({ action: "fit", disabled: entry.live });
   actions.push(
     { action: "delete", disabled: locked },
+    { action: "details", disabled: false },
     { action: "changeProject", disabled: locked },
   );
   return actions;
+}
+
+export type OccurrenceAction =
+  "editBlocked" | "lock" | "unlock" | "deleteBlocked";
+
+export function occurrenceActions(
+  occurrence: Pick<Occurrence, "locked">,
+): { action: OccurrenceAction; disabled: boolean }[] {
+  return [
+    { action: "editBlocked", disabled: false },
+    { action: occurrence.locked ? "unlock" : "lock", disabled: false },
+    { action: "deleteBlocked", disabled: occurrence.locked },
+  ];
 }

@@ -19,6 +19,12 @@ export interface Stretch {
   end: number;
 }
 
+// A column position as a clock text, "HH:MM" (24:00 at the day's end).
+export function clockText(minutes: number): string {
+  const pad = (value: number) => String(value).padStart(2, "0");
+  return `${pad(Math.floor(minutes / 60))}:${pad(minutes % 60)}`;
+}
+
 export function snap(minutes: number): number {
   return Math.round(minutes / SNAP_MINUTES) * SNAP_MINUTES;
 }
