@@ -21,9 +21,14 @@ std::filesystem::path makeFolder() {
   return pattern;
 }
 
+const std::filesystem::path& created(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
 struct Window {
   explicit Window(const std::filesystem::path& folder)
-      : site(folder), store(site), tracker(store, store.initializeStorage().state) {}
+      : site(created(folder)), store(site), tracker(store, store.initializeStorage().state) {}
   store::StorageSite site;
   store::StateStore store;
   store::Tracker tracker;

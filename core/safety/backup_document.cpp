@@ -11,6 +11,12 @@
 namespace tikra::safety {
 namespace {
 
+// The document, its members and the elements of their lists each get a line; a record stays on
+// one line. Fully laid out, the large workspace's backup grows from 51 to 73 MB, past the one
+// size limit of backups; this way it stays near the state's own size, and every record is still
+// a line of its own.
+constexpr int kLaidOutLevels = 3;
+
 model::Json workspaceMember(const std::optional<workspace::WorkspaceRecord>& record) {
   if (!record || record->id.empty()) return nullptr;
   model::Json out;
@@ -71,7 +77,7 @@ std::string createBackup(model::State state, const BackupOptions& options) {
     appendJson(compact, filesMember(options.files));
   }
   compact += '}';
-  return indentJson(compact);
+  return indentJson(compact, kLaidOutLevels);
 }
 
 }  // namespace tikra::safety

@@ -1,10 +1,11 @@
-// The plain backup document: one JSON text, indented by two spaces, with its members in this
-// order: application "TikraNext", format "tikranext-backup", formatVersion 1, exportedAt (UTC,
-// milliseconds), storageKey "tikranext-v1", preferences {locale, theme}, workspace ({id, name,
-// type, link?} or null), scope {workspaces: "one", deviceSecrets, files: count}, data (the
-// workspace's state document) and, when there are any, files [{pluginId, name, text}].
-// Device secrets (each plugin's settings member `deviceSecrets`) are left out of `data` unless
-// asked for; a plain backup is a readable file, so it never carries them.
+// The plain backup document: one JSON text, indented by two spaces down to the records of the
+// state's lists, each record on one line (so the largest workspaces stay within the backup size
+// limit), with its members in this order: application "TikraNext", format "tikranext-backup",
+// formatVersion 1, exportedAt (UTC, milliseconds), storageKey "tikranext-v1", preferences {locale,
+// theme}, workspace ({id, name, type, link?} or null), scope {workspaces: "one", deviceSecrets,
+// files: count}, data (the workspace's state document) and, when there are any, files [{pluginId,
+// name, text}]. Device secrets (each plugin's settings member `deviceSecrets`) are left out of
+// `data` unless asked for; a plain backup is a readable file, so it never carries them.
 #pragma once
 
 #include <cstdint>

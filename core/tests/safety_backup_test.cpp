@@ -88,6 +88,13 @@ TEST(BackupDocument, IndentsLikeTheStandardTwoSpaceLayout) {
   const Json value = Json::parse(
       R"({"a":[],"b":{},"c":[1,{"d":"x,y:{[\"]}"},[[]]],"e":{"f":null,"g":true},"h":"\\"})");
   EXPECT_EQ(indentJson(value.dump()), value.dump(2));
+  EXPECT_EQ(indentJson(value.dump(), 1),
+            "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [1,{\"d\":\"x,y:{[\\\"]}\"},[[]]],\n"
+            "  \"e\": {\"f\":null,\"g\":true},\n  \"h\": \"\\\\\"\n}");
+  EXPECT_NE(indentJson(value.dump(), 2)
+                .find("\"c\": [\n    1,\n    {\"d\":\"x,y:{[\\\"]}\"},\n    [[]]\n  ],"),
+            std::string::npos)
+      << indentJson(value.dump(), 2);
 }
 
 TEST(BackupDocument, WritesTheMembersInOrderWithoutDeviceSecrets) {
@@ -101,9 +108,18 @@ TEST(BackupDocument, WritesTheMembersInOrderWithoutDeviceSecrets) {
   record.name = "Office";
   options.workspace = record;
   options.files = {{"tikranext.notes", "a.md", "text"}};
+  model::Project project;
+  project.id = "p1";
+  project.name = "Site";
+  state.projects.push_back(project);
   const auto text = createBackup(state, options);
   const auto document = Json::parse(text);
-  EXPECT_EQ(text, document.dump(2));
+  // Laid out down to the records, each of which stays on one line.
+  EXPECT_TRUE(text.starts_with("{\n  \"application\": \"TikraNext\",\n  \"format\""));
+  EXPECT_NE(text.find("\n  \"data\": {\n    \"version\": "), std::string::npos);
+  EXPECT_NE(text.find("\n    \"projects\": [\n      {\"id\":\"p1\",\"name\":\"Site\","),
+            std::string::npos)
+      << text;
   std::vector<std::string> keys;
   for (const auto& [key, value] : document.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"application", "format", "formatVersion", "exportedAt",

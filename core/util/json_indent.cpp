@@ -8,9 +8,31 @@ void newLine(std::string& out, int depth) {
   out.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
+// The index of the quote that ends the string starting at `open`.
+std::size_t stringEnd(std::string_view text, std::size_t open) {
+  std::size_t end = open + 1;
+  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+  return end;
+}
+
+// The index of the bracket that closes the object or array opening at `open`.
+std::size_t containerEnd(std::string_view text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '"') {
+      i = stringEnd(text, i);
+    } else if (text[i] == '{' || text[i] == '[') {
+      ++depth;
+    } else if ((text[i] == '}' || text[i] == ']') && --depth == 0) {
+      return i;
+    }
+  }
+  return text.size() - 1;
+}
+
 }  // namespace
 
-std::string indentJson(std::string_view compact) {
+std::string indentJson(std::string_view compact, int maxDepth) {
   std::string out;
   out.reserve(compact.size() + compact.size() / 2);
   int depth = 0;
@@ -18,15 +40,19 @@ std::string indentJson(std::string_view compact) {
     const char c = compact[i];
     switch (c) {
       case '"': {
-        // Copy the whole string; only an unescaped quote ends it.
-        std::size_t end = i + 1;
-        while (end < compact.size() && compact[end] != '"') end += compact[end] == '\\' ? 2 : 1;
+        const auto end = stringEnd(compact, i);
         out.append(compact.substr(i, end + 1 - i));
         i = end;
         break;
       }
       case '{':
       case '[':
+        if (depth >= maxDepth) {
+          const auto end = containerEnd(compact, i);
+          out.append(compact.substr(i, end + 1 - i));
+          i = end;
+          break;
+        }
         out += c;
         if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
           out += compact[++i];
