@@ -1,6 +1,8 @@
 // Backups against the real host: a folder typed in the settings (serve mode runs on this
 // machine), "Back up now" in the backup history, a change, then "Load" of that backup restores
-// the old data after a safety backup of the changed state landed in the same folder.
+// the old data after a safety backup of the changed state landed in the same folder. The
+// first-run wizard restores a downloaded backup file into an empty workspace, without a safety
+// backup, and does not come back.
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
 import { test } from "node:test";
@@ -9,6 +11,7 @@ import { dataFolders, useBrowser } from "./fixtures.mjs";
 import { outputPath } from "./serve_host.mjs";
 
 const backup = localeTable("de", "backup");
+const welcome = localeTable("de", "welcome");
 const settings = localeTable("de", "settings");
 
 const shared = useBrowser();
@@ -73,4 +76,55 @@ test("a backup in the chosen folder brings the old data back after a safety back
     await history.getByText(backup.history.safety).waitFor();
     assert.deepEqual(problems, []);
   });
+});
+
+test("the first-run wizard restores a backup file and stays closed", async () => {
+  let file;
+  await visitHost(shared.browser, folders(), async (page) => {
+    await invoke(page, "project_add", { name: "From the file" });
+    const offered = await invoke(page, "backup_download");
+    assert.match(
+      offered.fileName,
+      /^tikranext-backup-\d{4}-\d{2}-\d{2}\.plain\.json$/,
+    );
+    file = {
+      name: offered.fileName,
+      mimeType: "application/json",
+      buffer: Buffer.from(offered.contentBase64, "base64"),
+    };
+  });
+
+  const dataDir = folders();
+  await visitHost(
+    shared.browser,
+    dataDir,
+    async (page, problems) => {
+      const wizard = page.locator("[role=dialog]:has([data-welcome-step])");
+      await wizard.getByText(welcome.restore.hint).waitFor();
+      await page.getByTestId("welcome-restore-file").setInputFiles(file);
+      const question = page.getByRole("dialog", { name: backup.restore.title });
+      await question.getByText(backup.restore.explain).waitFor();
+      assert.equal(
+        await question.getByText(backup.restore.safetyDownload).count(),
+        0,
+      );
+      await question
+        .getByRole("button", { name: backup.restore.everything })
+        .click();
+      await page.getByText(backup.restore.restored).waitFor();
+      await wizard.waitFor({ state: "detached" });
+      assert.deepEqual(await projectNames(page), ["From the file"]);
+      assert.deepEqual(problems, []);
+    },
+    { welcome: true },
+  );
+  await visitHost(
+    shared.browser,
+    dataDir,
+    async (page) => {
+      assert.deepEqual(await projectNames(page), ["From the file"]);
+      assert.equal(await page.locator("[data-welcome-step]").count(), 0);
+    },
+    { welcome: true },
+  );
 });
