@@ -40,6 +40,7 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   store::Tracker& tracker() { return *tracker_; }
+  store::StateStore& store() { return *store_; }
   masterdata::Context& context() { return context_; }
 
  private:

@@ -20,6 +20,7 @@
 #include "core/model/normalize.h"
 #include "core/model/state_json.h"
 #include "core/model/time_units.h"
+#include "core/safety/backup_service.h"
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_queries.h"
@@ -441,6 +442,48 @@ void invoiceDocument(benchmark::State& state, bool toPdf) {
   });
 }
 
+// The backup as the page asks for it: the document with its files, laid out as text.
+void backupPlain(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+      const auto made = safety::makeBackupDocument(session().tracker(), session().store(),
+                                                   {"de", "light"}, w.now);
+      bytes = made.text.size();
+      benchmark::DoNotOptimize(bytes);
+    }
+    if (bytes < model::serializeState(w.state).size()) {
+      reportFailure("the backup is smaller than the document");
+    }
+  });
+}
+
+// Reading the backup text, validating, normalising and storing the whole document.
+void restorePlain(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    auto& tracker = session().tracker();
+    // A restore marks onboarding done; so is it in the document restored, so it reads the same.
+    tracker.change([](model::State& s) { s.settings.onboardingCompleted = true; }, {"settings"});
+    tracker.flushPersistence();
+    const auto expected = model::serializeState(tracker.state());
+    const auto text =
+        safety::makeBackupDocument(tracker, session().store(), {"de", "light"}, w.now).text;
+    int dropped = -1;
+    for (auto _ : state) {
+      const auto result = safety::restoreBackup(tracker, safety::parseBackupText(text),
+                                                safety::RestoreMode::Everything);
+      tracker.flushPersistence();
+      dropped = result.droppedTotal;
+    }
+    if (dropped != 0) reportFailure("the restore dropped records");
+    if (model::serializeState(tracker.state()) != expected) {
+      reportFailure("the restored document differs");
+    }
+  });
+}
+
 // Operations that wait for their write outside the timed part run a fixed number of times:
 // left to the minimum time, a few hundred untimed writes of a large document would follow.
 void registerAll() {
@@ -451,6 +494,8 @@ void registerAll() {
   add("normalizeState/in_place", normalizeInPlace);
   add("serializeState", serialize);
   add("load/parse_and_normalize", parseAndNormalize);
+  add("backup/plain", backupPlain)->Iterations(4);
+  add("backup/restore_plain", restorePlain)->Iterations(4);
   add("store/update_project/returns", [](benchmark::State& s) {
     projectEdit(s, false);
   })->Iterations(8);

@@ -27,6 +27,8 @@ const CORE = [
     250,
   ],
   ["serializeState", "serialising the large document", CPU, 150],
+  ["backup/plain", "plain backup of the large workspace", WALL, 1000],
+  ["backup/restore_plain", "restoring the plain backup, until stored", WALL, 1000],
   [
     "load/parse_and_normalize",
     "opening: parse the stored text and normalise",

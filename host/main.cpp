@@ -18,10 +18,12 @@
 #include "host/app/update_cleanup.h"
 #include "host/app/window_module.h"
 #include "host/commands/app_commands.h"
+#include "host/commands/backup_commands.h"
+#include "host/commands/backup_folder_commands.h"
 #include "host/commands/calendar_commands.h"
 #include "host/commands/core_commands.h"
-#include "host/commands/invoicing_commands.h"
 #include "host/commands/invoice_document_commands.h"
+#include "host/commands/invoicing_commands.h"
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
@@ -156,6 +158,8 @@ int main(int argc, char** argv) {
       tikra::commands::registerInvoicingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTextCommands(dispatcher);
       tikra::commands::registerPluginSwitchCommands(dispatcher, sessions);
+      tikra::commands::registerBackupFolderCommands(dispatcher);
+      tikra::commands::registerBackupCommands(dispatcher, sessions, downloads);
     };
     if (const auto exe = executablePath(); !exe.empty()) {
       tikra::app::startStaleUpdateCleanup(exe);

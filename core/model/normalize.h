@@ -59,6 +59,12 @@ struct DefaultNames {
   std::string unnamedActivity = "Unnamed activity";
 };
 
+// The state document inside `raw`, by the rules below: `raw` itself, its `data`, or a legacy
+// key's value (text is parsed into `parsed`, which the result then points to). Null when that
+// leads to no object.
+const Json* unwrapStateDocument(const Json& raw, Json& parsed);
+Json* unwrapStateDocument(Json& raw, Json& parsed);
+
 // `raw` may be the document, the document wrapped as {data: document}, or a legacy export that
 // holds it (as an object or JSON text) under `tikranext-v1`, `tikralite-v1` or
 // `project-time-tracker-v1`. Anything that is not an object yields a new empty document.

@@ -132,26 +132,33 @@ NormalizeResult normalizeDocument(J& document, std::int64_t nowMs, const Default
 }
 
 // Finds the document inside a backup ({data: document}) or a legacy export, where it may also
-// be stored as JSON text. Anything that does not lead to an object gives a new empty document.
+// be stored as JSON text (then parsed into `parsed`). Null when that leads to no object.
 template <typename J>
-NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names,
-                                   Taken taken = {}) {
-  if (!raw.is_object()) return noDocument();
-  if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) {
-    return normalizeDocument(*data, nowMs, names);
-  }
+J* findDocument(J& raw, Json& parsed) {
+  if (!raw.is_object()) return nullptr;
+  if (J* data = memberOf(raw, "data"); data != nullptr && data->is_object()) return data;
   for (std::string_view key : kLegacyKeys) {
     J* legacy = memberOf(raw, key);
     if (legacy == nullptr || legacy->is_null()) continue;
     if (legacy->is_string()) {
-      Json parsed = Json::parse(textOf(*legacy), nullptr, false);
-      if (!parsed.is_object()) return noDocument();
-      return normalizeDocument(parsed, nowMs, names);
+      parsed = Json::parse(textOf(*legacy), nullptr, false);
+      return parsed.is_object() ? &parsed : nullptr;
     }
-    if (!legacy->is_object()) return noDocument();
-    return normalizeDocument(*legacy, nowMs, names);
+    return legacy->is_object() ? legacy : nullptr;
   }
-  return normalizeDocument(raw, nowMs, names, taken);
+  return &raw;
+}
+
+// Anything that does not lead to an object gives a new empty document.
+template <typename J>
+NormalizeResult unwrapAndNormalize(J& raw, std::int64_t nowMs, const DefaultNames& names,
+                                   Taken taken = {}) {
+  Json parsed;
+  J* document = findDocument(raw, parsed);
+  if (document == nullptr) return noDocument();
+  if (document == &raw) return normalizeDocument(raw, nowMs, names, taken);
+  if (document == &parsed) return normalizeDocument(parsed, nowMs, names);
+  return normalizeDocument(*document, nowMs, names);
 }
 
 }  // namespace
@@ -180,6 +187,14 @@ int DroppedCounts::total() const {
 Json DroppedCounts::toJson() const {
   return Json{{"customers", customers}, {"projects", projects}, {"activities", activities},
               {"entries", entries},     {"invoices", invoices}, {"blockedAreas", blockedAreas}};
+}
+
+const Json* unwrapStateDocument(const Json& raw, Json& parsed) {
+  return findDocument(raw, parsed);
+}
+
+Json* unwrapStateDocument(Json& raw, Json& parsed) {
+  return findDocument(raw, parsed);
 }
 
 NormalizeResult normalizeState(const Json& raw, std::int64_t nowMs, const DefaultNames& names) {

@@ -135,6 +135,11 @@ class StateStore {
   bool deleteFile(std::string_view pluginId, std::string_view name);
   std::vector<FileContent> collectFiles();
   int restoreFiles(const std::vector<FileContent>& files);
+  // Files that replace all of the active workspace's files in the transaction of the next
+  // state write (a restore: state and files land together or not at all). A write that fails
+  // keeps them for the next one. In limited mode, which has no transactions, they replace the
+  // files at once. Files with an invalid address or text are left out; answers how many remain.
+  int replaceFilesWithNextWrite(std::vector<FileContent> files);
 
   // The workspace side (core/workspace/workspaces.h builds the operations on these).
   workspace::Registry registry() const;
@@ -164,6 +169,8 @@ class StateStore {
   void run();
   void writeOnce();
   void writeDatabase(LiveDocument& document);
+  std::optional<std::vector<FileContent>> takePendingFiles();
+  void putBackPendingFiles(std::optional<std::vector<FileContent>> files);
   void writeLimited(LiveDocument& document);
   void catchUp();
   void catchUpDatabase(LiveDocument& document);
@@ -218,6 +225,7 @@ class StateStore {
   std::condition_variable documentReleased_;
   std::unique_ptr<FixedDocument> fixed_;
   bool lastWriteFailed_ = false;
+  std::optional<std::vector<FileContent>> pendingFiles_;
   std::string limitedText_;  // limited mode: the state text last written or taken by this store
 
   // The store's thread: writes when asked, catches up when poked or when the file changed.

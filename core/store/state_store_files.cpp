@@ -142,6 +142,25 @@ int StateStore::restoreFiles(const std::vector<FileContent>& files) {
   return restored;
 }
 
+int StateStore::replaceFilesWithNextWrite(std::vector<FileContent> files) {
+  requireInitialized();
+  if (mode() == StorageMode::Limited) return restoreFiles(files);
+  std::erase_if(files, [](const FileContent& file) {
+    try {
+      checkFileAddress(file.pluginId, file.name);
+      checkFileText(file.text);
+      return false;
+    } catch (const UserError& e) {
+      std::cerr << "A plugin file could not be restored: " << e.key() << '\n';
+      return true;
+    }
+  });
+  const int kept = static_cast<int>(files.size());
+  std::lock_guard lock(mutex_);
+  pendingFiles_ = std::move(files);
+  return kept;
+}
+
 // ---- damaged values -------------------------------------------------------------------------
 
 void StateStore::discardDamaged(const StoredDataCorruptError& damaged, bool rawDownloaded) {

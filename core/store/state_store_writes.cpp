@@ -15,6 +15,14 @@ void logFailure(std::string_view step, const std::exception& e) {
   std::cerr << step << ' ' << e.what() << '\n';
 }
 
+// Inside the state write's transaction: a restore's files land with its state or not at all.
+void replaceFiles(Database& database, std::string_view recordId,
+                  const std::vector<FileContent>& files, std::int64_t at) {
+  database.deleteFilesOf(recordId);
+  for (const auto& file : files)
+    database.putFile(recordId, file.pluginId, file.name, file.text, at);
+}
+
 }  // namespace
 
 // The active record as the store's thread reads it, inside the transaction it is in.
@@ -191,6 +199,7 @@ void StateStore::writeOnce() {
 // makes the check a compare and swap.
 void StateStore::writeDatabase(LiveDocument& target) {
   const auto recordId = recordIdOfActive();
+  auto files = takePendingFiles();
   bool whole = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     bool taken = false;
@@ -216,6 +225,7 @@ void StateStore::writeDatabase(LiveDocument& target) {
       auto write = target.takeWrite(whole || !head || !head->inRows || !usable);
       if (!write) {
         transaction.commit();
+        putBackPendingFiles(std::move(files));
         return;
       }
       taken = true;
@@ -223,6 +233,7 @@ void StateStore::writeDatabase(LiveDocument& target) {
       if (!next)
         throw StorageError("revision-exhausted", "No revision is left above the stored one");
       rows.write(recordId, *write, codec().get(), *next, now());
+      if (files) replaceFiles(*threadDatabase_, recordId, *files, now());
       write.reset();
       transaction.commit();
       {
@@ -247,9 +258,22 @@ void StateStore::writeDatabase(LiveDocument& target) {
         own = revision_;
       }
       if (taken) target.written(LiveDocument::Outcome::Failed, own);
+      putBackPendingFiles(std::move(files));
       return;
     }
   }
+  putBackPendingFiles(std::move(files));
+}
+
+std::optional<std::vector<FileContent>> StateStore::takePendingFiles() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(pendingFiles_, std::nullopt);
+}
+
+// A write that did not store them leaves them for the next one, unless newer ones wait already.
+void StateStore::putBackPendingFiles(std::optional<std::vector<FileContent>> files) {
+  std::lock_guard lock(mutex_);
+  if (files && !pendingFiles_) pendingFiles_ = std::move(files);
 }
 
 // Limited mode keeps no revisions: the last write wins.

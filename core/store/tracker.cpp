@@ -2,25 +2,13 @@
 
 #include <iostream>
 
+#include "core/model/device_secrets.h"
+#include "core/model/normalize.h"
 #include "core/model/state_json.h"
+#include "core/safety/backup_validation.h"
 #include "core/store/catch_up.h"
 
 namespace tikra::store {
-namespace {
-
-// Device secrets are only kept inside the state while it is encrypted at rest.
-void removeDeviceSecrets(model::Json& document) {
-  if (!document.is_object()) return;
-  auto plugins = document.find("plugins");
-  if (plugins == document.end() || !plugins->is_object()) return;
-  auto settings = plugins->find("settings");
-  if (settings == plugins->end() || !settings->is_object()) return;
-  for (auto& [id, pluginSettings] : settings->items()) {
-    if (pluginSettings.is_object()) pluginSettings.erase("deviceSecrets");
-  }
-}
-
-}  // namespace
 
 Tracker::Tracker(StateStore& store, model::State initial)
     : store_(store),
@@ -197,34 +185,48 @@ model::State Tracker::snapshot() {
 
 // ---- replacing the whole document ------------------------------------------------------------
 
-ReplaceResult Tracker::replaceWith(model::Json document) {
-  if (!store_.dataKeyActive()) removeDeviceSecrets(document);
+namespace {
+
+// The state inside a backup, once it is known to be one: a wrapped document must never reach
+// the merge whole, or its `data` would be ignored and its device secrets kept.
+model::Json validatedState(model::Json document) {
+  if (auto problem = safety::validateBackup(document)) throw UserError("errors." + *problem);
+  model::Json parsed;
+  model::Json* state = model::unwrapStateDocument(document, parsed);
+  return state == &parsed ? std::move(parsed) : std::move(*state);
+}
+
+}  // namespace
+
+ReplaceResult Tracker::replaceWith(model::Json document, PluginFiles files) {
+  if (!store_.dataKeyActive()) model::removeDeviceSecrets(document);
+  if (files) store_.replaceFilesWithNextWrite(std::move(*files));
   auto normalized = model::normalizeState(document, store_.now(), store_.site().defaultNames());
   auto replacement = std::make_shared<const model::State>(std::move(normalized.state));
   change([replacement](model::State& state) { state = *replacement; }, Changes::everything());
   store_.flushPersistence();
-  if (persistFailed_) throw UserError("persistFailed");
+  if (persistFailed_) throw UserError("errors.persistFailed");
   return {true, normalized.dropped, normalized.droppedTotal};
 }
 
-ReplaceResult Tracker::replaceState(const model::Json& document) {
-  return replaceWith(document);
+ReplaceResult Tracker::replaceState(model::Json document, PluginFiles files) {
+  return replaceWith(validatedState(std::move(document)), std::move(files));
 }
 
-ReplaceResult Tracker::replaceWorkData(const model::Json& document) {
-  model::Json merged = document.is_object() ? document : model::Json::object();
+ReplaceResult Tracker::replaceWorkData(model::Json document, PluginFiles files) {
+  model::Json merged = validatedState(std::move(document));
   const auto current = state();
-  merged["company"] = model::toJson(current.company);
-  merged["settings"] = model::toJson(current.settings);
+  const auto backupPlugins = merged.find("plugins");
+  const bool hasData = backupPlugins != merged.end() && backupPlugins->is_object() &&
+                       backupPlugins->contains("data");
   model::Json plugins = model::Json::object();
   plugins["enabled"] = current.plugins.enabled;
   plugins["settings"] = current.plugins.settings;
-  const auto backupPlugins = document.is_object() ? document.find("plugins") : document.end();
-  const bool hasData = document.is_object() && backupPlugins != document.end() &&
-                       backupPlugins->is_object() && backupPlugins->contains("data");
-  plugins["data"] = hasData ? (*backupPlugins)["data"] : model::Json::object();
+  plugins["data"] = hasData ? std::move((*backupPlugins)["data"]) : model::Json::object();
+  merged["company"] = model::toJson(current.company);
+  merged["settings"] = model::toJson(current.settings);
   merged["plugins"] = std::move(plugins);
-  return replaceWith(std::move(merged));
+  return replaceWith(std::move(merged), std::move(files));
 }
 
 void Tracker::clearAll() {

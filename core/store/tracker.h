@@ -109,12 +109,16 @@ class Tracker final : private LiveDocument {
   bool persistFailed() const { return persistFailed_; }
   bool storageDegraded() const;
 
-  // `document` is an already validated and unwrapped backup state. Throws UserError
-  // "persistFailed" when it could not be stored (the in-memory state is replaced regardless).
-  ReplaceResult replaceState(const model::Json& document);
+  // `document` is a backup, a bare state document or a legacy export. It is validated first
+  // (a refusal throws UserError "errors.<problem code>" and changes nothing) and unwrapped, so
+  // only the state inside is merged. Throws UserError "errors.persistFailed" when it could not
+  // be stored (the in-memory state is replaced regardless). `files`, when given, replace the
+  // workspace's plugin files in the same transaction as the state.
+  using PluginFiles = std::optional<std::vector<FileContent>>;
+  ReplaceResult replaceState(model::Json document, PluginFiles files = std::nullopt);
   // Takes the backup's work data but keeps this workspace's company, settings and plugin
   // switches and settings; plugin data comes from the backup.
-  ReplaceResult replaceWorkData(const model::Json& document);
+  ReplaceResult replaceWorkData(model::Json document, PluginFiles files = std::nullopt);
   // A new empty document; with a single workspace, all storage is wiped first.
   void clearAll();
   void flushPersistence();
@@ -140,7 +144,7 @@ class Tracker final : private LiveDocument {
   }
 
   void apply(const Operation& first, Operation again, Changes named);
-  ReplaceResult replaceWith(model::Json document);
+  ReplaceResult replaceWith(model::Json document, PluginFiles files);
   void touched(const Changes& changes);
   std::int64_t expectedRevision() const;
   void announce(const Changes& changes);

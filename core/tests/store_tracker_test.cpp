@@ -129,7 +129,7 @@ TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
     tracker_->replaceState(backupDocument());
     FAIL() << "a failed write was not reported";
   } catch (const UserError& e) {
-    EXPECT_EQ(e.key(), "persistFailed");
+    EXPECT_EQ(e.key(), "errors.persistFailed");
   }
   EXPECT_TRUE(tracker_->persistFailed());
   EXPECT_EQ(tracker_->state().company.name, "Backup Company");
@@ -152,6 +152,60 @@ TEST_F(TrackerTest, AFailedWriteIsReportedAndTheNextChangeRetries) {
   EXPECT_TRUE(changed[0].changes.all());
   EXPECT_EQ(changed[1].changes, Changes{"company"});
   EXPECT_EQ(changed[1].revision, heard[1].revision);
+}
+
+// A backup holds the state under `data`: merged whole, its company would win over the current
+// one and its device secrets would stay in the clear.
+TEST_F(TrackerTest, ReplacingUnwrapsAndValidatesTheBackupFirst) {
+  const model::Json wrapped = {{"format", "tikranext-backup"},
+                               {"formatVersion", 1},
+                               {"company", {{"name", "Outer Company"}}},
+                               {"data", backupDocument()}};
+  tracker_->replaceWorkData(wrapped);
+  EXPECT_EQ(tracker_->state().company.name, "Current Company");
+  ASSERT_EQ(tracker_->state().entries.size(), 1u);
+
+  tracker_->replaceState(wrapped);
+  auto state = tracker_->state();
+  EXPECT_EQ(state.company.name, "Backup Company");
+  EXPECT_FALSE(state.plugins.settings["tikranext.mail"].contains("deviceSecrets"));
+
+  for (const auto& refused : {model::Json{{"format", "tikranext-backup"}, {"data", {}}},
+                              model::Json{{"projects", "none"}}}) {
+    try {
+      tracker_->replaceState(refused);
+      FAIL() << "accepted " << refused.dump();
+    } catch (const UserError& e) {
+      EXPECT_TRUE(e.key().starts_with("errors.backup")) << e.key();
+    }
+  }
+  EXPECT_EQ(tracker_->state().company.name, "Backup Company");
+}
+
+// State and files land in one transaction: a failed write stores neither, the retry both.
+TEST_F(TrackerTest, RestoredFilesLandWithTheState) {
+  store_.writeFile("tikranext.notes", "old.md", "old");
+  {
+    Database database(folder_.path() / "tikranext.db");
+    database.connection().exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON state BEGIN SELECT RAISE(ABORT, 'full'); END");
+  }
+  const std::vector<FileContent> files = {{"tikranext.notes", "new.md", "new"},
+                                          {"tikranext.notes", "", "no name"}};
+  EXPECT_THROW(tracker_->replaceState(backupDocument(), files), UserError);
+  auto stored = store_.collectFiles();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "old.md");
+  {
+    Database database(folder_.path() / "tikranext.db");
+    database.connection().exec("DROP TRIGGER refuse");
+  }
+  tracker_->change([](model::State& state) { state.company.name = "retried"; }, {"company"});
+  tracker_->flushPersistence();
+  stored = store_.collectFiles();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "new.md");
+  EXPECT_EQ(testing::storedDocument(folder_.path()), model::serializeState(tracker_->state()));
 }
 
 TEST_F(TrackerTest, ClearAllWithOneWorkspaceWipesStorageFirst) {

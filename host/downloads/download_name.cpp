@@ -1,22 +1,11 @@
 #include "host/downloads/download_name.h"
 
-#include <unicode/utf8.h>
+#include "core/util/utf8.h"
 
 namespace tikra::host {
 namespace {
 
 constexpr std::string_view kFallbackStem = "download";
-
-bool validUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
 
 // Control characters of both C0 and C1, and DEL; the name is valid UTF-8 here, so C1 characters
 // are the two-byte sequences C2 80 … C2 9F.

@@ -1,18 +1,23 @@
 // `confirmAction` asks the user through the app's one confirmation dialog (ConfirmHost, mounted
-// once at the root) and resolves with their answer. A second question while one is open
-// replaces it; the first resolves false, as if cancelled.
+// once at the root) and resolves with their answer. `chooseAction` asks the same way with a
+// second, alternative answer beside the confirming one. A second question while one is open
+// replaces it; the first resolves as cancelled.
 
 export interface ConfirmRequest {
   title: string;
   message: string;
   confirmLabel: string;
   cancelLabel?: string;
+  // Only through chooseAction: a button between cancel and confirm.
+  alternativeLabel?: string;
   tone?: "danger" | "default";
 }
 
+export type ConfirmChoice = "confirm" | "alternative" | "cancel";
+
 interface Pending {
   request: ConfirmRequest;
-  answer: (confirmed: boolean) => void;
+  answer: (choice: ConfirmChoice) => void;
 }
 
 let pending = $state<Pending | null>(null);
@@ -21,15 +26,22 @@ export function pendingConfirm(): ConfirmRequest | null {
   return pending?.request ?? null;
 }
 
-export function confirmAction(request: ConfirmRequest): Promise<boolean> {
-  pending?.answer(false);
+export function chooseAction(request: ConfirmRequest): Promise<ConfirmChoice> {
+  pending?.answer("cancel");
   return new Promise((resolve) => {
     pending = { request, answer: resolve };
   });
 }
 
-export function answerConfirm(confirmed: boolean) {
+export async function confirmAction(request: ConfirmRequest): Promise<boolean> {
+  const { alternativeLabel: _, ...plain } = request;
+  return (await chooseAction(plain)) === "confirm";
+}
+
+export function answerConfirm(answer: boolean | ConfirmChoice) {
   const current = pending;
   pending = null;
-  current?.answer(confirmed);
+  const choice =
+    answer === true ? "confirm" : answer === false ? "cancel" : answer;
+  current?.answer(choice);
 }

@@ -1,6 +1,7 @@
 // The settings sections this program brings. A later area adds its section here with one
 // registration; plugins register theirs through `registerSettingsSection` with `plugin: true`.
 import ActivitiesSection from "../activities/ActivitiesSection.svelte";
+import BackupSection from "../backup/BackupSection.svelte";
 import CustomersSection from "../customers/CustomersSection.svelte";
 import type { ViewId } from "../shell/views.svelte";
 import { registerSettingsSection, type SettingsField } from "./registry.svelte";
@@ -101,4 +102,12 @@ registerSettingsSection({
   ],
   component: ActivitiesSection,
   feature: "activities",
+});
+
+registerSettingsSection({
+  id: "backup",
+  labelKey: "settings.sections.backup",
+  keywordsKey: "settings.keywords.backup",
+  fields: [],
+  component: BackupSection,
 });

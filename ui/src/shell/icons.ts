@@ -25,6 +25,8 @@ export const ICONS = {
   sidebarCollapse: ["M4 4h16v16H4z", "M9 4v16", "M16 10l-2 2 2 2"],
   sidebarExpand: ["M4 4h16v16H4z", "M9 4v16", "M14 10l2 2-2 2"],
   chevronDown: ["M6 9l6 6 6-6"],
+  lock: ["M6 11h12v10H6z", "M8 11V7a4 4 0 0 1 8 0v4"],
+  lockOpen: ["M6 11h12v10H6z", "M8 11V7a4 4 0 0 1 7.7-1.5"],
 } satisfies Record<string, string[]>;
 
 export type IconName = keyof typeof ICONS;
