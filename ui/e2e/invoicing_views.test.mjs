@@ -22,8 +22,9 @@ useHostAndBrowser(async ({ browser, host }) => {
 
 const panel = () => page.locator("[data-invoice-panel]");
 
-// Light and dark, at desktop size and at the narrowest window the app allows.
-async function screenshots(name) {
+// Light and dark, at desktop size and at the narrowest window the app allows; of `target` alone
+// when given (a panel of the main view), else of the page (a dialog).
+async function screenshots(name, target) {
   for (const [size, viewport] of [
     ["1280", DESKTOP],
     ["420", { width: 420, height: 800 }],
@@ -34,9 +35,8 @@ async function screenshots(name) {
         (dark) => document.documentElement.classList.toggle("dark", dark),
         theme === "dark",
       );
-      await page.screenshot({
-        path: outputPath(`invoicing-${name}-${theme}-${size}.png`),
-      });
+      const path = outputPath(`invoicing-${name}-${theme}-${size}.png`);
+      await (target ?? page).screenshot({ path });
     }
   }
   await page.evaluate(() => document.documentElement.classList.remove("dark"));
@@ -106,8 +106,7 @@ test("a timesheet selection is invoiced: two billed, one left out", async () => 
     await panel().locator("[data-invoice-scope]").textContent(),
     /Nur 2 ausgewählte Einträge\.\s*1 nicht abrechenbarer wird ausgelassen\./,
   );
-  await panel().scrollIntoViewIfNeeded();
-  await screenshots("panel");
+  await screenshots("panel", panel());
 
   // The draft names no number and stores nothing.
   await panel().locator("[data-invoice-preview-draft]").click();

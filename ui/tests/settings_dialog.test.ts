@@ -103,11 +103,24 @@ describe("the settings dialog", () => {
   it.each([
     [
       {},
-      ["General", "Time tracking", "Customers", "Activities"],
+      [
+        "General",
+        "Time tracking",
+        "Company",
+        "Tax",
+        "Invoice",
+        "Customers",
+        "Activities",
+      ],
       "Time tracking",
     ],
     [
-      { tracking: false, customers: false, activities: false },
+      {
+        tracking: false,
+        invoicing: false,
+        customers: false,
+        activities: false,
+      },
       ["General"],
       "General",
     ],
