@@ -14,6 +14,7 @@
 #include "bench/bench_workload.h"
 #include "core/invoice_document/invoice_layout.h"
 #include "core/invoice_document/pdf_render.h"
+#include "core/invoicing/bank_overlay.h"
 #include "core/invoicing/invoice_builder.h"
 #include "core/invoicing/invoice_panel.h"
 #include "core/masterdata/projects.h"
@@ -422,7 +423,7 @@ void invoiceDocument(benchmark::State& state, bool toPdf) {
   const Workload& w = workload();
   guarded(state, [&] {
     const auto record = invoiceOf500Lines(w.state);
-    const auto company = model::toJson(w.state.company);
+    const auto company = invoicing::documentCompany(record["company"], w.state.company);
     std::size_t pages = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {

@@ -66,11 +66,6 @@ DocumentParty party(const Json& record) {
           text(record, "currency")};
 }
 
-void overlay(std::string& kept, const Json& current, const char* name) {
-  auto value = trimmed(text(current, name));
-  if (!value.empty()) kept = std::move(value);
-}
-
 int inlineLimit(const Json& record) {
   auto value = number(record, "invoiceInlineItemLimit");
   if (!value) value = number(member(record, "company"), "invoiceInlineItemLimit");
@@ -117,7 +112,7 @@ std::vector<DocumentPosition> regrouped(const DocumentInput& input, const std::s
 
 }  // namespace
 
-DocumentInput documentInput(const Json& record, const Json* currentCompany,
+DocumentInput documentInput(const Json& record, const Json* company,
                             const std::string& noActivity) {
   DocumentInput input;
   input.number = text(record, "number");
@@ -136,14 +131,8 @@ DocumentInput documentInput(const Json& record, const Json* currentCompany,
   input.paymentTermDays =
       static_cast<int>(std::clamp(number(record, "paymentTermDays").value_or(0), 0.0, 36500.0));
   input.inlineLimit = inlineLimit(record);
-  input.company = party(member(record, "company"));
+  input.company = party(company ? *company : member(record, "company"));
   input.customer = party(member(record, "customer"));
-  if (currentCompany) {
-    overlay(input.company.bank, *currentCompany, "bank");
-    overlay(input.company.iban, *currentCompany, "iban");
-    overlay(input.company.bic, *currentCompany, "bic");
-    overlay(input.company.currency, *currentCompany, "currency");
-  }
   std::int64_t sum = 0;
   const auto& items = member(record, "lineItems");
   if (items.is_array()) {

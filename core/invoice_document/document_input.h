@@ -66,11 +66,11 @@ struct DocumentInput {
   std::vector<DocumentPosition> positions;
 };
 
-// `record`: the invoice as stored. `currentCompany`, when given, lends its non-empty `bank`,
-// `iban` and `bic` (details corrected after the invoice was written) and the workspace currency.
-// `noActivity`: the text of a group without activity when positions are regrouped.
+// `record`: the invoice as stored. `company`, when given, is the sender the document names in
+// place of the record's own copy: invoicing::documentCompany, which carries the current bank
+// details (core/invoicing/bank_overlay.h). `noActivity`: the text of a group without activity
+// when positions are regrouped.
 DocumentInput documentInput(const nlohmann::ordered_json& record,
-                            const nlohmann::ordered_json* currentCompany,
-                            const std::string& noActivity);
+                            const nlohmann::ordered_json* company, const std::string& noActivity);
 
 }  // namespace tikra::invoice_document

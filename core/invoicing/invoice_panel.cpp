@@ -1,7 +1,7 @@
 #include "core/invoicing/invoice_panel.h"
 
-#include "core/invoicing/invoice.h"
 #include "core/invoicing/invoice_builder.h"
+#include "core/invoicing/invoice_lists.h"
 #include "core/invoicing/invoice_standing.h"
 #include "core/invoicing/invoices.h"
 #include "core/masterdata/queries.h"
@@ -27,17 +27,8 @@ Json invoiceRows(const model::State& state, std::string_view projectId) {
   Json rows = Json::array();
   const auto mostRecent = mostRecentInvoice(state);
   for (const auto& record : getProjectInvoices(state, projectId)) {
-    const auto invoice = invoiceFromJson(record);
-    const auto index = *findInvoice(state, invoice.id);
-    const auto blocker = discardBlocker(state, index, mostRecent);
-    rows.push_back({{"id", invoice.id},
-                    {"number", invoice.number},
-                    {"issueDate", invoice.issueDate},
-                    {"grossTotal", amountOf(invoice.grossTotal)},
-                    {"status", displayStatus(state, index)},
-                    {"discardBlocker", blocker ? Json(*blocker) : Json(nullptr)},
-                    {"canMarkSent", !invoice.sentAt.has_value()},
-                    {"canCancel", invoice.status != InvoiceStatus::Canceled}});
+    const auto index = findInvoice(state, record.value("id", std::string()));
+    if (index) rows.push_back(invoiceRow(state, *index, record, mostRecent));
   }
   return rows;
 }
@@ -57,12 +48,14 @@ Json invoicePanel(const model::State& state, std::optional<std::string_view> pro
   const auto* customer = masterdata::getProjectCustomer(state, project->id);
   model::Ms openBillableMs = 0;
   model::Ms nonBillableMs = 0;
-  bool hasOpenBillable = false;
+  int billableCount = 0;
+  int nonBillableCount = 0;
   for (const auto* entry : openEntries(state, project->id, false)) {
     if (entryIds && !entryIds->contains(entry->id)) continue;
     (entry->billable ? openBillableMs : nonBillableMs) += std::max<model::Ms>(entry->durationMs, 0);
-    hasOpenBillable = hasOpenBillable || entry->billable;
+    ++(entry->billable ? billableCount : nonBillableCount);
   }
+  const bool hasOpenBillable = billableCount > 0;
   const auto& company = state.company;
   const auto billedMs = roundToQuarterHours(openBillableMs, company.roundingMode);
   const auto net = priceInCents(billedMs, project->hourlyRate);
@@ -77,10 +70,23 @@ Json invoicePanel(const model::State& state, std::optional<std::string_view> pro
           {"grossTotal", amountOf(net + percentOfCents(net, vatRate))},
           {"showGross", !company.smallBusiness && project->hourlyRate > 0},
           {"nonBillableOpenMs", nonBillableMs},
+          {"openBillableCount", billableCount},
+          {"openNonBillableCount", nonBillableCount},
           {"blocker", blocker ? Json(blocker) : Json(nullptr)},
           {"canPreview", !blockerOf(state, project, customer, hasOpenBillable, false)},
           {"canCreate", !blocker},
           {"invoices", invoiceRows(state, project->id)}};
+}
+
+Json handOverRows(const model::State& state, const std::vector<std::string>& entryIds) {
+  const std::set<std::string_view> wanted(entryIds.begin(), entryIds.end());
+  Json rows = Json::array();
+  for (const auto& entry : state.entries) {
+    if (wanted.contains(entry.id)) {
+      rows.push_back({{"projectId", entry.projectId}, {"billable", entry.billable}});
+    }
+  }
+  return rows;
 }
 
 }  // namespace tikra::invoicing

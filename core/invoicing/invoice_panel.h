@@ -5,9 +5,9 @@
 //   blocker   the first of selectProject, company (name or address blank), bank (IBAN blank),
 //             customer (none assigned, customers exist), customerSetup (no customers at all),
 //             rate (not above 0), entries (no open billable entry); null when none
+//   openBillableCount / openNonBillableCount   the open entries counted (after `entryIds`)
 //   canPreview / canCreate   previewing needs everything but the bank details
-//   invoices  newest issueDate first: id, number, issueDate, grossTotal, status ("canceled",
-//             "paid", "sent", "issued"), discardBlocker, canMarkSent, canCancel
+//   invoices  newest issueDate first, as invoice_lists.h writes each row
 // `entryIds`, when given, limits the open entries to a selection.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/state.h"
 
@@ -22,5 +23,9 @@ namespace tikra::invoicing {
 
 model::Json invoicePanel(const model::State& state, std::optional<std::string_view> projectId,
                          const std::optional<std::set<std::string, std::less<>>>& entryIds);
+
+// What a selection of entries offers to invoice: {projectId, billable} of each of the given
+// entries that exists, in workspace order (ui/src/tracking/invoice_handover.ts decides).
+model::Json handOverRows(const model::State& state, const std::vector<std::string>& entryIds);
 
 }  // namespace tikra::invoicing

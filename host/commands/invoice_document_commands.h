@@ -1,8 +1,12 @@
 // The invoice document's commands: the preview, the PDF download and printing. Each lays out the
-// stored invoice with the current company's bank details (where set) and currency.
-//   invoice_document {invoiceId} → {fileName, document} (serial queue)
+// stored invoice with the current company's bank details where set (invoicing::documentCompany,
+// the one place that decides which account an invoice's documents name).
+//   invoice_document {invoiceId} → {fileName, hasIban, document} (serial queue)
 //     `document`: the display list the PDF is drawn from (core/invoice_document/display_list.h),
-//     which the page draws as the preview.
+//     which the page draws as the preview; `hasIban`: whether the document names an IBAN.
+//   invoice_draft_document {projectId, entryIds?} → the same for the invoice the project's open
+//     time would give (marked as a preview; nothing stored, no number used); the refusals of
+//     invoice_preview.
 //   invoice_pdf_download {invoiceId} → offered as every download is (host/downloads/offered_file.h)
 //   invoice_print {invoiceId} → window: {path} of the file opened in the PDF viewer (see
 //     open_pdf_for_printing); serve mode: {fileName, mediaType, contentBase64} for the browser to

@@ -1,7 +1,9 @@
 #include "host/commands/invoicing_commands.h"
 
+#include "core/invoicing/invoice_lists.h"
 #include "core/invoicing/invoice_panel.h"
 #include "core/invoicing/invoices.h"
+#include "core/model/invoice_number.h"
 #include "core/model/limits.h"
 
 namespace tikra::commands {
@@ -41,6 +43,28 @@ void registerInvoicingCommands(bridge::Dispatcher& dispatcher, host::CoreSession
     const auto entryIds = entryIdsArg(call);
     return scope.ctx.tracker.read([&](const model::State& state) {
       return Json(invoicing::invoicePanel(state, projectId, entryIds));
+    });
+  });
+  add("invoice_hand_over_rows", [](CoreScope& scope, const Call& call) {
+    const auto ids = call.args.get<std::vector<std::string>>("entryIds");
+    return scope.ctx.tracker.read(
+        [&](const model::State& state) { return Json(invoicing::handOverRows(state, ids)); });
+  });
+  add("invoices_overview", [](CoreScope& scope, const Call&) {
+    return scope.ctx.tracker.read(
+        [](const model::State& state) { return Json(invoicing::invoiceOverview(state)); });
+  });
+  add("invoicing_projects", [](CoreScope& scope, const Call&) {
+    return scope.ctx.tracker.read(
+        [](const model::State& state) { return Json(invoicing::billingProjects(state)); });
+  });
+  add("invoice_number_preview", [](CoreScope& scope, const Call& call) {
+    const auto prefix = call.args.get<std::string>("prefix");
+    const auto next = call.args.get<std::int64_t>("next");
+    return scope.ctx.tracker.read([&](const model::State& state) {
+      const auto min = model::nextFreeInvoiceNumber(state.invoices, prefix);
+      return Json{{"min", min},
+                  {"number", model::formatInvoiceNumber(prefix, std::max(next, min))}};
     });
   });
   add("invoice_preview", [](CoreScope& scope, const Call& call) {

@@ -146,6 +146,8 @@ class InvoiceDocumentCommandsTest : public StorageTestHost {
 };
 
 TEST_F(InvoiceDocumentCommandsTest, PreviewCarriesTheDisplayListWithTheCurrentBankDetails) {
+  auto& tracker = sessions->of(*page->session)->tracker();
+  const auto stored = tracker.state().invoices.front().text();
   const auto answer = value(*page, "invoice_document", invoice());
   EXPECT_EQ(answer["fileName"], "Invoice-RE-0042.pdf");
   const auto& pages = answer["document"]["pages"];
@@ -154,6 +156,10 @@ TEST_F(InvoiceDocumentCommandsTest, PreviewCarriesTheDisplayListWithTheCurrentBa
   const auto text = answer["document"].dump();
   EXPECT_NE(text.find("IBAN: DE89370400440532013000"), std::string::npos)
       << "the current IBAN replaces the one written into the invoice";
+  EXPECT_EQ(answer["hasIban"], true);
+  value(*page, "invoice_pdf_download", invoice());
+  EXPECT_EQ(tracker.state().invoices.front().text(), stored)
+      << "the stored invoice keeps the details it was written with";
   EXPECT_EQ(error(*page, "invoice_document", invoice("invoice-none")), "invoiceNotFound");
 }
 

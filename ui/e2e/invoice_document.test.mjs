@@ -1,6 +1,6 @@
 // The invoice document against the real host, served to a browser: a generated workspace with
 // invoices, one of them previewed (pages drawn from the PDF's own display list, white paper in
-// both themes) and downloaded as a PDF through the browser's own download.
+// both themes) and downloaded from its preview as a PDF through the browser's own download.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
@@ -70,13 +70,16 @@ test("preview and download an invoice's PDF", async () => {
     await page.evaluate(() =>
       document.documentElement.classList.remove("dark"),
     );
-    await page.keyboard.press("Escape");
-    await preview.waitFor({ state: "detached" });
-
+    // The preview offers the download of the same invoice.
     const [download] = await Promise.all([
       page.waitForEvent("download"),
-      row.getByRole("button", { name: texts.download }).click(),
+      page
+        .locator('[data-invoice-preview-pane="stored"]')
+        .getByRole("button", { name: texts.download })
+        .click(),
     ]);
+    await page.keyboard.press("Escape");
+    await preview.waitFor({ state: "detached" });
     assert.equal(
       download.suggestedFilename(),
       `Rechnung-${invoice.number}.pdf`,

@@ -82,6 +82,11 @@ test("tracked time becomes an invoice and its entries lock", async () => {
     await notice().innerText(),
     new RegExp(invoice.created.replace("{number}", "0001")),
   );
+  // The new invoice opens in the preview.
+  const preview = page.locator('[data-invoice-preview-pane="stored"]');
+  await preview.locator("[data-invoice-preview] svg").first().waitFor();
+  await page.keyboard.press("Escape");
+  await preview.waitFor({ state: "detached" });
   // A few seconds bill nothing (nearest quarter hour), and the invoice is still created.
   assert.equal(
     await panel()
@@ -122,6 +127,9 @@ test("tracked time becomes an invoice and its entries lock", async () => {
   );
   await create.click();
   await panel().locator('[data-invoice-row="0001"]').waitFor();
+  await preview.locator("[data-invoice-preview] svg").first().waitFor();
+  await page.keyboard.press("Escape");
+  await preview.waitFor({ state: "detached" });
 
   // Marked as sent, it can no longer be deleted and says why.
   await panel().locator("[data-invoice-mark-sent]").click();

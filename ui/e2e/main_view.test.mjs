@@ -47,8 +47,8 @@ async function settlesAt(page, state, equal, failure) {
   }
 }
 
-// The header's buttons: the views that exist so far are the timesheet and the calendar, buttons
-// of their own in a wide window and entries of the views menu in a narrow one.
+// The header's buttons: the views that exist so far are the timesheet, the invoices and the
+// calendar, buttons of their own in a wide window and entries of the views menu in a narrow one.
 const headerButtons = (...views) => [
   "header.sidebar",
   "header.clock",
@@ -59,10 +59,13 @@ const headerButtons = (...views) => [
   "header.settings",
 ];
 // Without a project the views have nothing to show; their buttons say why they wait.
-const LOCKED = ["header.timesheet", "header.calendar"];
+const LOCKED = ["header.timesheet", "header.invoices", "header.calendar"];
 
 for (const [viewport, HEADER_BUTTONS] of [
-  [undefined, headerButtons("header.timesheet", "header.calendar")],
+  [
+    undefined,
+    headerButtons("header.timesheet", "header.invoices", "header.calendar"),
+  ],
   [{ width: 420, height: 800 }, headerButtons("header.views")],
 ]) {
   test(`every header button the page shows does something visible (${viewport?.width ?? "desktop"})`, async () => {

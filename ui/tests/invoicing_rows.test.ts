@@ -1,12 +1,22 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
 import type { InvoiceRow } from "../src/bridge/invoicing_api";
-import { blockerKey, rowOffer } from "../src/invoicing/invoice_rows";
+import {
+  blockerAction,
+  blockerKey,
+  overviewOrder,
+  rowOffer,
+  selectedRow,
+} from "../src/invoicing/invoice_rows";
 
 const row = (over: Partial<InvoiceRow>): InvoiceRow => ({
   id: "invoice-1",
   number: "0001",
+  projectId: "p",
+  projectName: "Website",
+  customerName: null,
   issueDate: 0,
+  createdAt: 0,
   grossTotal: 119,
   status: "issued",
   discardBlocker: null,
@@ -83,5 +93,53 @@ describe("what an invoice row offers", () => {
   it("names the blocker's text", () => {
     expect(blockerKey("bank")).toBe("invoice.blockers.bank");
     expect(blockerKey(null)).toBeNull();
+  });
+});
+
+describe("what a blocker offers to mend it", () => {
+  it.each([
+    ["selectProject", null],
+    ["company", { kind: "settings", section: "company" }],
+    ["bank", { kind: "settings", section: "invoice" }],
+    ["customer", { kind: "editProject" }],
+    ["customerSetup", { kind: "settings", section: "customers" }],
+    ["rate", { kind: "editProject" }],
+    ["entries", null],
+    [null, null],
+  ] as const)("%s", (blocker, action) => {
+    expect(blockerAction(blocker)).toEqual(action);
+  });
+});
+
+describe("the overview's order and selection", () => {
+  const day = 86400000;
+  const rows = [
+    row({ id: "a", number: "RE-9", issueDate: 5 * day }),
+    row({ id: "b", number: "RE-10", issueDate: 5 * day }),
+    row({ id: "c", number: "RE-11", issueDate: 0, createdAt: 7 * day }),
+    row({ id: "d", number: "RE-2", issueDate: 6 * day }),
+    row({ id: "e", number: "X-100", issueDate: 1 * day }),
+  ];
+
+  it("puts the newest date first, then the higher number by its digits", () => {
+    expect(overviewOrder(rows).map((r) => r.number)).toEqual([
+      "RE-11",
+      "RE-2",
+      "RE-10",
+      "RE-9",
+      "X-100",
+    ]);
+  });
+
+  it.each([
+    ["the remembered row while it is listed", "d", "d"],
+    ["the first row once it is gone", "gone", "a"],
+    ["the first row without one", null, "a"],
+  ])("selects %s", (_, remembered, id) => {
+    expect(selectedRow(rows, remembered)?.id).toBe(id);
+  });
+
+  it("selects nothing in an empty list", () => {
+    expect(selectedRow([], "a")).toBeNull();
   });
 });

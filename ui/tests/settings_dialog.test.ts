@@ -103,11 +103,25 @@ describe("the settings dialog", () => {
   it.each([
     [
       {},
-      ["General", "Time tracking", "Customers", "Activities", "Backup"],
+      [
+        "General",
+        "Time tracking",
+        "Company",
+        "Tax",
+        "Invoice",
+        "Customers",
+        "Activities",
+        "Backup",
+      ],
       "Time tracking",
     ],
     [
-      { tracking: false, customers: false, activities: false },
+      {
+        tracking: false,
+        invoicing: false,
+        customers: false,
+        activities: false,
+      },
       ["General", "Backup"],
       "General",
     ],

@@ -42,14 +42,26 @@ export interface InvoiceDocument {
 
 export interface InvoiceDocumentAnswer {
   fileName: string;
+  // Whether the document names an IBAN (a PDF without one cannot be paid).
+  hasIban: boolean;
   document: InvoiceDocument;
 }
-
 
 export function invoiceDocument(
   invoiceId: string,
 ): Promise<InvoiceDocumentAnswer> {
   return invoke<InvoiceDocumentAnswer>("invoice_document", { invoiceId });
+}
+
+// The invoice the project's open time would give (or the given entries of it), unsaved.
+export function invoiceDraftDocument(
+  projectId: string,
+  entryIds?: string[],
+): Promise<InvoiceDocumentAnswer> {
+  return invoke<InvoiceDocumentAnswer>("invoice_draft_document", {
+    projectId,
+    ...(entryIds ? { entryIds } : {}),
+  });
 }
 
 export function invoicePdfDownload(invoiceId: string): Promise<DownloadAnswer> {

@@ -20,7 +20,11 @@ export type DiscardBlocker = "notLatest" | "sent" | "paid" | "reminder";
 export interface InvoiceRow {
   id: string;
   number: string;
+  projectId: string;
+  projectName: string;
+  customerName: string | null;
   issueDate: number;
+  createdAt: number;
   grossTotal: number;
   status: InvoiceStatus;
   discardBlocker: DiscardBlocker | null;
@@ -38,6 +42,8 @@ export interface InvoicePanelView {
   grossTotal?: number;
   showGross?: boolean;
   nonBillableOpenMs?: number;
+  openBillableCount?: number;
+  openNonBillableCount?: number;
   blocker: InvoiceBlocker | null;
   canPreview: boolean;
   canCreate: boolean;
@@ -58,6 +64,18 @@ export interface InvoiceRecord {
 export interface InvoiceChange {
   invoice: InvoiceRecord;
   notice: Notice;
+}
+
+// A project as the invoicing view of a billing-only workspace lists it.
+export interface BillingProject {
+  id: string;
+  name: string;
+  archived: boolean;
+  hourlyRate: number;
+  customerName: string | null;
+  customerAddressLine: string | null;
+  openBillableMs: number;
+  invoiceCount: number;
 }
 
 export function invoicePanel(
@@ -104,4 +122,27 @@ export function invoiceDiscard(id: string): Promise<InvoiceChange> {
 
 export function invoicesList(projectId: string): Promise<InvoiceRecord[]> {
   return invoke("invoices_list", { projectId });
+}
+
+// The project and billable flag of each given entry, for handing a selection to invoicing.
+export function invoiceHandOverRows(
+  entryIds: string[],
+): Promise<{ projectId: string; billable: boolean }[]> {
+  return invoke("invoice_hand_over_rows", { entryIds });
+}
+
+export function invoicesOverview(): Promise<InvoiceRow[]> {
+  return invoke("invoices_overview");
+}
+
+export function invoicingProjects(): Promise<BillingProject[]> {
+  return invoke("invoicing_projects");
+}
+
+// The lowest running number `prefix` allows, and the number an invoice would get with `next`.
+export function invoiceNumberPreview(
+  prefix: string,
+  next: number,
+): Promise<{ min: number; number: string }> {
+  return invoke("invoice_number_preview", { prefix, next });
 }

@@ -1,7 +1,7 @@
-// What the panel shows for each of the project's invoices and what it offers: the status
-// badge, the line that says why an invoice can no longer be deleted (none when it is merely not
-// the latest one: deleting goes newest first), and which actions apply. Kept out of the
-// component so it can be read as a table.
+// What the invoice lists show for each invoice and what they offer: the status badge, the line
+// that says why an invoice can no longer be deleted (none when it is merely not the latest one:
+// deleting goes newest first), and which actions apply; what each blocker of the panel offers;
+// the overview's order. Kept out of the components so it can be read as tables.
 import type {
   DiscardBlocker,
   InvoiceBlocker,
@@ -35,4 +35,42 @@ export function rowOffer(row: InvoiceRow): RowOffer {
 
 export function blockerKey(blocker: InvoiceBlocker | null): string | null {
   return blocker ? `invoice.blockers.${blocker}` : null;
+}
+
+// What a blocker offers to mend it: the settings section to open, or the project editor (which
+// is not offered while a timer runs, as the project may not change under it).
+export type BlockerAction =
+  { kind: "settings"; section: string } | { kind: "editProject" };
+
+const blockerActions: Partial<Record<InvoiceBlocker, BlockerAction>> = {
+  company: { kind: "settings", section: "company" },
+  bank: { kind: "settings", section: "invoice" },
+  customer: { kind: "editProject" },
+  customerSetup: { kind: "settings", section: "customers" },
+  rate: { kind: "editProject" },
+};
+
+export function blockerAction(
+  blocker: InvoiceBlocker | null,
+): BlockerAction | null {
+  return blocker ? (blockerActions[blocker] ?? null) : null;
+}
+
+// The overview's order: invoice date (the creation time when there is none) newest first, then
+// the number descending, comparing runs of digits as numbers ("RE-10" after "RE-9").
+const numbers = new Intl.Collator("en", { numeric: true });
+
+export function overviewOrder(rows: readonly InvoiceRow[]): InvoiceRow[] {
+  const when = (row: InvoiceRow) => row.issueDate || row.createdAt;
+  return [...rows].sort(
+    (a, b) => when(b) - when(a) || numbers.compare(b.number, a.number),
+  );
+}
+
+// The overview's selected invoice: the remembered one while it is listed, else the first row.
+export function selectedRow(
+  rows: readonly InvoiceRow[],
+  remembered: string | null,
+): InvoiceRow | null {
+  return rows.find((row) => row.id === remembered) ?? rows[0] ?? null;
 }

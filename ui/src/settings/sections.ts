@@ -5,7 +5,10 @@ import BackupSection from "../backup/BackupSection.svelte";
 import CustomersSection from "../customers/CustomersSection.svelte";
 import type { ViewId } from "../shell/views.svelte";
 import { registerSettingsSection, type SettingsField } from "./registry.svelte";
+import CompanySection from "./sections/CompanySection.svelte";
 import GeneralSection from "./sections/GeneralSection.svelte";
+import InvoiceSection from "./sections/InvoiceSection.svelte";
+import TaxSection from "./sections/TaxSection.svelte";
 import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
 
 // Fields whose texts live under settings.<section>.<field>.label / .hint, optionally only for
@@ -65,6 +68,68 @@ registerSettingsSection({
   ],
   component: TimeTrackingSection,
   feature: "tracking",
+});
+
+// Fields with a label and, where listed in `hinted`, a hint, under settings.<section>.<field>.
+function labelled(
+  section: string,
+  ids: string[],
+  hinted: string[] = [],
+): SettingsField[] {
+  return ids.map((id) => ({
+    id,
+    labelKey: `settings.${section}.${id}.label`,
+    hintKey: hinted.includes(id) ? `settings.${section}.${id}.hint` : undefined,
+  }));
+}
+
+registerSettingsSection({
+  id: "company",
+  labelKey: "settings.sections.company",
+  keywordsKey: "settings.keywords.company",
+  fields: labelled(
+    "company",
+    ["name", "email", "address", "phone", "logo"],
+    ["logo"],
+  ),
+  component: CompanySection,
+  feature: "invoicing",
+});
+
+registerSettingsSection({
+  id: "tax",
+  labelKey: "settings.sections.tax",
+  keywordsKey: "settings.keywords.tax",
+  fields: labelled(
+    "tax",
+    ["vatId", "smallBusiness", "vatRate"],
+    ["smallBusiness", "vatRate"],
+  ),
+  component: TaxSection,
+  feature: "invoicing",
+});
+
+registerSettingsSection({
+  id: "invoice",
+  labelKey: "settings.sections.invoice",
+  keywordsKey: "settings.keywords.invoice",
+  fields: labelled(
+    "invoice",
+    [
+      "bank",
+      "iban",
+      "bic",
+      "prefix",
+      "nextNumber",
+      "paymentTerm",
+      "currency",
+      "rounding",
+      "inlineLimit",
+    ],
+    ["currency", "inlineLimit"],
+  ),
+  component: InvoiceSection,
+  feature: "invoicing",
 });
 
 registerSettingsSection({
