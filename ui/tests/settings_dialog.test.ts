@@ -103,12 +103,12 @@ describe("the settings dialog", () => {
   it.each([
     [
       {},
-      ["General", "Time tracking", "Customers", "Activities"],
+      ["General", "Time tracking", "Customers", "Activities", "Security"],
       "Time tracking",
     ],
     [
       { tracking: false, customers: false, activities: false },
-      ["General"],
+      ["General", "Security"],
       "General",
     ],
   ])(

@@ -5,6 +5,7 @@ import CustomersSection from "../customers/CustomersSection.svelte";
 import type { ViewId } from "../shell/views.svelte";
 import { registerSettingsSection, type SettingsField } from "./registry.svelte";
 import GeneralSection from "./sections/GeneralSection.svelte";
+import SecuritySection from "./sections/SecuritySection.svelte";
 import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
 
 // Fields whose texts live under settings.<section>.<field>.label / .hint, optionally only for
@@ -101,4 +102,17 @@ registerSettingsSection({
   ],
   component: ActivitiesSection,
   feature: "activities",
+});
+
+registerSettingsSection({
+  id: "security",
+  labelKey: "settings.sections.security",
+  keywordsKey: "settings.keywords.security",
+  fields: [
+    { id: "current", labelKey: "settings.security.current" },
+    { id: "password", labelKey: "settings.security.password" },
+    { id: "repeat", labelKey: "settings.security.repeat" },
+    { id: "encrypt", labelKey: "settings.security.encrypt" },
+  ],
+  component: SecuritySection,
 });
