@@ -61,7 +61,7 @@ NewDataKey createDataKey(std::string_view password, double iterations) {
   }
   const auto saltBase64 = randomBase64(kSaltBytes);
   auto key = deriveDataKey(password, *fromBase64(saltBase64), iterations);
-  auto check = key->sealValue(kCheckText);
+  auto check = key->sealText(kCheckText);
   return {std::move(key), KeyParameters{iterations, saltBase64, std::move(check)}};
 }
 

@@ -44,8 +44,8 @@ class DataKey : public store::EnvelopeCodec {
   std::string open(const Json& envelope) const override;
   // The plaintext of `{iv, ct}` members, nullopt when this key does not open them.
   std::optional<std::string> tryOpen(const Json& sealed) const;
-  // A sealed value `{iv, ct}` (no envelope members).
-  Json sealValue(std::string_view plain) const { return sealText(key_, plain); }
+  // A sealed value `{iv, ct}` (no envelope members): the check text, a backup's content.
+  Json sealText(std::string_view plain) const { return safety::sealText(key_, plain); }
 
  private:
   Secret key_;

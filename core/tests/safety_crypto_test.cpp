@@ -155,7 +155,7 @@ TEST(SafetyCrypto, EnvelopeShapes) {
   const DataKey key(
       pbkdf2Sha256("the password", *fromBase64(envelope["salt"].get<std::string>()), kQuickCount));
   auto notJson = envelope;
-  const auto sealed = key.sealValue("not json");
+  const auto sealed = key.sealText("not json");
   notJson["iv"] = sealed["iv"];
   notJson["ct"] = sealed["ct"];
   EXPECT_FALSE(decryptWithPassword(notJson, "the password"));
