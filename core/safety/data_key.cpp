@@ -41,7 +41,7 @@ std::optional<KeyParameters> parseKeyParameters(std::string_view text) {
 }
 
 Json DataKey::seal(std::string_view plainJson) const {
-  auto sealed = sealText(key_, plainJson);
+  auto sealed = sealText(plainJson);
   return Json{{"v", 1}, {"enc", "aes-256-gcm"}, {"iv", sealed["iv"]}, {"ct", sealed["ct"]}};
 }
 
