@@ -18,9 +18,13 @@ function core(args, input = "") {
 }
 
 async function deriveKey(password, salt, iterations) {
-  const base = await subtle.importKey("raw", encoder.encode(password), "PBKDF2", false, [
-    "deriveKey",
-  ]);
+  const base = await subtle.importKey(
+    "raw",
+    encoder.encode(password),
+    "PBKDF2",
+    false,
+    ["deriveKey"],
+  );
   return subtle.deriveKey(
     { name: "PBKDF2", hash: "SHA-256", salt, iterations },
     base,
@@ -32,33 +36,66 @@ async function deriveKey(password, salt, iterations) {
 
 async function seal(key, text) {
   const iv = getRandomValues(new Uint8Array(12));
-  const ct = await subtle.encrypt({ name: "AES-GCM", iv }, key, encoder.encode(text));
+  const ct = await subtle.encrypt(
+    { name: "AES-GCM", iv },
+    key,
+    encoder.encode(text),
+  );
   return { iv: b64(iv), ct: b64(new Uint8Array(ct)) };
 }
 
 async function open(key, sealed) {
-  const plain = await subtle.decrypt({ name: "AES-GCM", iv: unb64(sealed.iv) }, key, unb64(sealed.ct));
+  const plain = await subtle.decrypt(
+    { name: "AES-GCM", iv: unb64(sealed.iv) },
+    key,
+    unb64(sealed.ct),
+  );
   return decoder.decode(plain);
 }
 
 const password = "Grüße 🔐 sicher";
-const value = { note: "Besprechung mit Jürgen ☕ über die Größe 🚀", hours: 1.5, tags: ["ä", "😀"] };
+const value = {
+  note: "Besprechung mit Jürgen ☕ über die Größe 🚀",
+  hours: 1.5,
+  tags: ["ä", "😀"],
+};
 const iterations = 2000;
 
 test("a backup envelope sealed by Node opens in the core, and one sealed by the core in Node", async () => {
   const salt = getRandomValues(new Uint8Array(16));
-  const sealed = await seal(await deriveKey(password, salt, iterations), JSON.stringify(value));
-  const fromNode = { enc: "aes-256-gcm", kdf: "pbkdf2-sha256", iterations, salt: b64(salt), ...sealed };
-  assert.deepEqual(JSON.parse(core(["open-backup", password], JSON.stringify(fromNode))), value);
-  assert.equal(core(["open-backup", "wrong password"], JSON.stringify(fromNode)), "null");
+  const sealed = await seal(
+    await deriveKey(password, salt, iterations),
+    JSON.stringify(value),
+  );
+  const fromNode = {
+    enc: "aes-256-gcm",
+    kdf: "pbkdf2-sha256",
+    iterations,
+    salt: b64(salt),
+    ...sealed,
+  };
+  assert.deepEqual(
+    JSON.parse(core(["open-backup", password], JSON.stringify(fromNode))),
+    value,
+  );
+  assert.equal(
+    core(["open-backup", "wrong password"], JSON.stringify(fromNode)),
+    "null",
+  );
 
-  const fromCore = JSON.parse(core(["seal-backup", password, String(iterations)], JSON.stringify(value)));
+  const fromCore = JSON.parse(
+    core(["seal-backup", password, String(iterations)], JSON.stringify(value)),
+  );
   assert.equal(fromCore.enc, "aes-256-gcm");
   assert.equal(fromCore.kdf, "pbkdf2-sha256");
   assert.equal(fromCore.iterations, iterations);
   assert.equal(unb64(fromCore.salt).length, 16);
   assert.equal(unb64(fromCore.iv).length, 12);
-  const key = await deriveKey(password, unb64(fromCore.salt), fromCore.iterations);
+  const key = await deriveKey(
+    password,
+    unb64(fromCore.salt),
+    fromCore.iterations,
+  );
   assert.deepEqual(JSON.parse(await open(key, fromCore)), value);
 });
 
@@ -67,31 +104,65 @@ test("a stored-value envelope crosses both ways under a key derived from the sam
   const key = await deriveKey(password, salt, iterations);
   const text = JSON.stringify(value);
   const fromNode = { v: 1, enc: "aes-256-gcm", ...(await seal(key, text)) };
-  assert.equal(core(["open-value", password, b64(salt), String(iterations)], JSON.stringify(fromNode)), text);
+  assert.equal(
+    core(
+      ["open-value", password, b64(salt), String(iterations)],
+      JSON.stringify(fromNode),
+    ),
+    text,
+  );
 
-  const fromCore = JSON.parse(core(["seal-value", password, b64(salt), String(iterations)], text));
+  const fromCore = JSON.parse(
+    core(["seal-value", password, b64(salt), String(iterations)], text),
+  );
   assert.equal(fromCore.v, 1);
   assert.equal(fromCore.enc, "aes-256-gcm");
   assert.equal(await open(key, fromCore), text);
 });
 
 test("key parameters made by the core unlock only with their password; Node opens their check", async () => {
-  const parameters = JSON.parse(core(["key-parameters", password, String(iterations)]));
+  const parameters = JSON.parse(
+    core(["key-parameters", password, String(iterations)]),
+  );
   assert.equal(parameters.v, 1);
   assert.equal(parameters.iterations, iterations);
   const key = await deriveKey(password, unb64(parameters.salt), iterations);
   assert.equal((await open(key, parameters.check)).length, 20);
-  assert.equal(core(["unlock", password], JSON.stringify(parameters)), "unlocked");
-  assert.equal(core(["unlock", "Grüße 🔐 sichet"], JSON.stringify(parameters)), "refused");
+  assert.equal(
+    core(["unlock", password], JSON.stringify(parameters)),
+    "unlocked",
+  );
+  assert.equal(
+    core(["unlock", "Grüße 🔐 sichet"], JSON.stringify(parameters)),
+    "refused",
+  );
 });
 
 test("an app lock hash made by Node verifies in the core, and the core's hash equals Node's", async () => {
   const salt = getRandomValues(new Uint8Array(16));
-  const base = await subtle.importKey("raw", encoder.encode(password), "PBKDF2", false, ["deriveBits"]);
-  const bits = await subtle.deriveBits({ name: "PBKDF2", hash: "SHA-256", salt, iterations: 210000 }, base, 256);
-  const record = { v: 1, iterations: 210000, salt: b64(salt), hash: b64(new Uint8Array(bits)) };
+  const base = await subtle.importKey(
+    "raw",
+    encoder.encode(password),
+    "PBKDF2",
+    false,
+    ["deriveBits"],
+  );
+  const bits = await subtle.deriveBits(
+    { name: "PBKDF2", hash: "SHA-256", salt, iterations: 210000 },
+    base,
+    256,
+  );
+  const record = {
+    v: 1,
+    iterations: 210000,
+    salt: b64(salt),
+    hash: b64(new Uint8Array(bits)),
+  };
   assert.equal(core(["verify-lock", password], JSON.stringify(record)), "true");
-  assert.equal(core(["verify-lock", "Grüße 🔐 sichen"], JSON.stringify(record)), "false");
+  assert.equal(
+    core(["verify-lock", "Grüße 🔐 sichen"], JSON.stringify(record)),
+    "false",
+  );
 
   const made = JSON.parse(core(["app-lock", password, String(iterations)]));
   const again = await subtle.deriveBits(
