@@ -27,6 +27,7 @@
 #include "host/commands/masterdata_commands.h"
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
+#include "host/commands/security_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/timesheet_commands.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
           mode == "serve" ? tikra::host::Delivery::Browser : tikra::host::Delivery::Folder,
           context.downloads);
       tikra::commands::registerStorageCommands(dispatcher, sessions, downloads);
+      tikra::commands::registerSecurityCommands(dispatcher, sessions);
       tikra::commands::registerWorkspaceCommands(dispatcher, sessions);
       tikra::commands::registerPrefsCommands(dispatcher, sessions);
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);

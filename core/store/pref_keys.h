@@ -21,6 +21,10 @@ inline constexpr std::array<std::string_view, 2> kLegacyStateKeys = {"tikralite-
 inline constexpr std::string_view kWorkspacesKey = "tikranext-workspaces-v1";
 inline constexpr std::string_view kActiveWorkspaceKey = "tikranext-active-workspace";
 inline constexpr std::string_view kFileKeyPrefix = "tikranext-file|";
+// The parameters of at-rest encryption and the app lock record (core/safety/): kept beside the
+// data they protect, written only by the store and the security code, never by the page.
+inline constexpr std::string_view kDataCryptoKey = "tikranext-data-crypto-v1";
+inline constexpr std::string_view kAppLockKey = "tikranext-app-lock-v1";
 
 // `workspaceId` empty stands for the default workspace.
 std::string scopedKey(std::string_view key, std::string_view workspaceId);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/model/document_parts.h"
+#include "core/store/revision.h"
 #include "core/store/storage_errors.h"
 #include "core/store/stored_value.h"
 
@@ -326,6 +327,80 @@ void StateRows::remove(std::string_view recordId) {
   forgotten.bind(1, recordId).run();
   Statement statement(connection_, "DELETE FROM state WHERE id = ?1");
   statement.bind(1, recordId).run();
+}
+
+namespace {
+
+// One row table re-sealed a batch at a time in rowid order (updating rows while a query walks
+// the same table could meet a row twice). `select` takes the last rowid done and gives rowid,
+// data, sealed; `update` takes data, sealed, rowid.
+void resealRowTable(Connection& connection, const char* select, const char* update,
+                    const EnvelopeCodec* from, const EnvelopeCodec* to) {
+  constexpr std::size_t kBatch = 500;
+  std::int64_t last = 0;
+  while (true) {
+    std::vector<std::pair<std::int64_t, std::string>> plain;
+    {
+      Statement rows(connection, select);
+      rows.bind(1, last).bind(2, static_cast<std::int64_t>(kBatch));
+      while (rows.step()) {
+        plain.emplace_back(rows.int64(0), openRow(rows.textView(1), rows.int64(2) != 0, from));
+      }
+    }
+    Statement put(connection, update);
+    for (const auto& [rowid, text] : plain) {
+      const auto [data, sealed] = rowText(text, to);
+      put.bindInPlace(1, data).bind(2, std::int64_t{sealed}).bind(3, rowid).run();
+      put.reset();
+    }
+    if (plain.size() < kBatch) return;
+    last = plain.back().first;
+  }
+}
+
+}  // namespace
+
+void StateRows::resealAll(const EnvelopeCodec* from, const EnvelopeCodec* to,
+                          std::int64_t updatedAt) {
+  resealRowTable(connection_,
+                 "SELECT rowid, data, sealed FROM state_members WHERE rowid > ?1 "
+                 "ORDER BY rowid LIMIT ?2",
+                 "UPDATE state_members SET data = ?1, sealed = ?2 WHERE rowid = ?3", from, to);
+  resealRowTable(connection_,
+                 "SELECT rowid, data, sealed FROM state_records WHERE rowid > ?1 "
+                 "ORDER BY rowid LIMIT ?2",
+                 "UPDATE state_records SET data = ?1, sealed = ?2 WHERE rowid = ?3", from, to);
+  resealWholeRecords(from, to);
+  // A damaged revision stays as it is: loading repairs it.
+  Statement heads(connection_,
+                  "UPDATE state SET revision = revision + 1, updated_at = ?1 "
+                  "WHERE revision >= 1 AND revision < ?2");
+  heads.bind(1, updatedAt).bind(2, kMaxRevision).run();
+}
+
+// Records that lie whole keep their layout: the whole text, opened and sealed again. A text
+// that does not parse is sealed as it lies, so loading still finds it damaged, not lost.
+void StateRows::resealWholeRecords(const EnvelopeCodec* from, const EnvelopeCodec* to) {
+  std::vector<std::pair<std::string, std::string>> whole;
+  {
+    Statement rows(connection_, "SELECT id, data FROM state WHERE in_rows = 0");
+    while (rows.step()) whole.emplace_back(rows.text(0), rows.text(1));
+  }
+  Statement put(connection_, "UPDATE state SET data = ?1 WHERE id = ?2");
+  for (auto& [id, text] : whole) {
+    nlohmann::ordered_json value;
+    try {
+      value = parseOrdered(text);
+    } catch (const nlohmann::json::parse_error&) {
+      value = nullptr;
+    }
+    const bool sealed = isValueEnvelope(value);
+    if (sealed && !from) throw StorageLockedError();
+    const auto plain = sealed ? from->open(value) : std::move(text);
+    const auto data = store::storedText(plain, to);
+    put.bindInPlace(1, data).bind(2, id).run();
+    put.reset();
+  }
 }
 
 void StateRows::removeRows(std::string_view recordId) {

@@ -68,6 +68,12 @@ class StateRows {
                 std::int64_t updatedAt);
   void remove(std::string_view recordId);
 
+  // Every record of every workspace opened with `from` and stored again with `to` (either may
+  // be null: plain), each head at its revision + 1 so that every other window reads it again.
+  // Throws StorageLockedError for a sealed row without `from`, and what `from` throws for a row
+  // it cannot open; the caller's transaction then leaves everything as it was.
+  void resealAll(const EnvelopeCodec* from, const EnvelopeCodec* to, std::int64_t updatedAt);
+
   // What revisions (from, to] changed, or nullopt when the log does not say it for each of them.
   std::optional<Changes> changesBetween(std::string_view recordId, std::int64_t from,
                                         std::int64_t to);
@@ -90,6 +96,7 @@ class StateRows {
 
  private:
   void removeRows(std::string_view recordId);
+  void resealWholeRecords(const EnvelopeCodec* from, const EnvelopeCodec* to);
   void writeMember(std::string_view recordId, const MemberWrite& member,
                    const EnvelopeCodec* codec);
   void writeCollection(std::string_view recordId, const CollectionWrite& collection,

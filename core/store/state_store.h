@@ -84,6 +84,8 @@ struct StoreHooks {
   // May change the text read back after the first write of a workspace.
   std::function<void(std::string&)> alterReadBack;
   std::chrono::milliseconds pollInterval{250};
+  // Runs inside changeDataEncryption's transaction, just before its commit.
+  std::function<void()> beforeEncryptionCommit;
 };
 
 // Calls may come from any thread, except that initializeStorage and resetAllStorage must not
@@ -119,6 +121,14 @@ class StateStore {
   // A null codec means no at-rest encryption.
   void setDataKey(std::shared_ptr<const EnvelopeCodec> codec);
   bool dataKeyActive() const;
+  // Switches at-rest encryption on (`next` and its key parameters' text), to another key, or off
+  // (null, nullopt): every workspace's record and the registry are opened with the current key
+  // and stored with `next`, and the key parameters (kDataCryptoKey) are stored or removed, all
+  // in one transaction. A failure or a kill at any point leaves the old encryption complete,
+  // and the current key stays. Writes of this window wait meanwhile and follow with `next`.
+  // Database mode only: StorageError "data-encryption-needs-indexeddb" otherwise.
+  void changeDataEncryption(std::shared_ptr<const EnvelopeCodec> next,
+                            const std::optional<std::string>& keyParameters);
 
   // Sets the damaged value aside (in the quarantine table, or as "<key>.corrupt-<ms>" in limited
   // mode) and removes it. When setting aside fails, the value stays unless the user already
@@ -233,6 +243,7 @@ class StateStore {
   std::condition_variable idle_;
   bool writeRequested_ = false;
   bool writing_ = false;
+  bool paused_ = false;  // changeDataEncryption runs: no write, no catching up
   bool poked_ = false;
   bool stopping_ = false;
 

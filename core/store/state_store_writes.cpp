@@ -153,8 +153,8 @@ void StateStore::run() {
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait_for(lock, hooks_.pollInterval,
-                   [&] { return stopping_ || writeRequested_ || poked_; });
-    if (writeRequested_) {
+                   [&] { return stopping_ || (!paused_ && (writeRequested_ || poked_)); });
+    if (writeRequested_ && !paused_) {
       writeRequested_ = false;
       writing_ = true;
       lock.unlock();
@@ -165,6 +165,7 @@ void StateStore::run() {
       continue;
     }
     if (stopping_) break;
+    if (paused_) continue;
     const bool poked = std::exchange(poked_, false);
     lock.unlock();
     try {

@@ -18,9 +18,11 @@ namespace {
 constexpr std::array<std::string_view, 3> kPagePrefixes = {"tikranext-", "tikranext.",
                                                            "tikralite-"};
 // The store's own data; "tikranext-v1" also covers its scoped and set-aside forms.
-constexpr std::array<std::string_view, 6> kStorePrefixes = {
+// The app lock record and the key parameters are the security code's alone.
+constexpr std::array<std::string_view, 8> kStorePrefixes = {
     store::kStateKey,      store::kWorkspacesKey,      store::kActiveWorkspaceKey,
-    store::kFileKeyPrefix, store::kLegacyStateKeys[0], "tikranext-storage-sync-v1"};
+    store::kFileKeyPrefix, store::kLegacyStateKeys[0], "tikranext-storage-sync-v1",
+    store::kDataCryptoKey, store::kAppLockKey};
 
 std::string pageKey(const Call& call) {
   auto key = call.args.get<std::string>("key");

@@ -58,6 +58,9 @@ Json initialize(host::CoreSessions& sessions, const Call& call) {
   const bool limited = call.args.optional<bool>("forceLimitedMode").value_or(false);
   sessions.awaitTeardowns();
   const auto core = sessions.of(call.session);
+  // Nothing is opened before the lock screen accepted the password.
+  if (sessions.security().status().locked) throw CommandError::object("storage-encrypted");
+  core->store().setDataKey(sessions.security().dataKey());
   try {
     const auto result = core->initialize({.forceLimitedMode = limited});
     const auto active = core->store().activeWorkspace();
@@ -151,6 +154,7 @@ void registerStorageCommands(bridge::Dispatcher& dispatcher, host::CoreSessions&
   dispatcher.add("storage_reset_all", Runs::Serial, [&sessions](const Call& call) {
     try {
       sessions.of(call.session)->resetAll();
+      sessions.security().forget();
     } catch (const store::StorageError& e) {
       throw CommandError::object("storage-unavailable", {{"message", e.what()}});
     }

@@ -7,7 +7,8 @@
 //       was set aside and storage_download_raw saves it. Failures, told apart by the
 //       start-up screens: {error: "storage-corrupt", key, message} (the raw text stays in the
 //       host until storage_download_raw), {error: "storage-incompatible", code: "TN-DATA-01",
-//       message}, {error: "storage-encrypted"}, {error: "storage-unavailable", message}.
+//       message}, {error: "storage-encrypted"} (the app is locked: security_unlock first, see
+//       security_commands.h), {error: "storage-unavailable", message}.
 //   storage_download_raw → the value that stopped the start, else the original set aside while
 //       starting, offered as "tikranext-raw-<key>-<YYYY-MM-DD>.json" (host/downloads/
 //       offered_file.h: the answers and errors of every download); error noDamagedData.
@@ -17,7 +18,8 @@
 //       discard-needs-download, storage-unavailable.
 //   storage_status → {mode: "uninitialized"|"database"|"limited", degraded, estimate, revision,
 //       persistFailed}
-//   storage_reset_all → null; the page reloads afterwards.
+//   storage_reset_all → null; also the way out of the lock screen: the app password and the
+//       encryption go with everything else. The page reloads afterwards.
 #pragma once
 
 #include "host/bridge/dispatcher.h"

@@ -1,8 +1,8 @@
 // A host for command tests on real storage: a fresh data folder (and Downloads folder) per
 // test, offered files saved into that folder unless a test asks otherwise, the process-wide
-// StorageSite and core sessions, and a dispatcher with the storage, workspace and preference
-// commands. Pages are recording sessions; reloading a page means closing it and opening another, as
-// the real host does.
+// StorageSite and core sessions, and a dispatcher with the storage, workspace, preference and
+// security commands. Pages are recording sessions; reloading a page means closing it and opening
+// another, as the real host does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "core/store/storage_site.h"
 #include "host/bridge/dispatcher.h"
 #include "host/commands/prefs_commands.h"
+#include "host/commands/security_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/workspace_commands.h"
 #include "host/tests/recording_session.h"
@@ -107,6 +108,7 @@ class StorageTestHost : public ::testing::Test {
                                       host::Downloads(delivery, downloadsFolder));
     commands::registerWorkspaceCommands(*dispatcher, *sessions);
     commands::registerPrefsCommands(*dispatcher, *sessions);
+    commands::registerSecurityCommands(*dispatcher, *sessions);
   }
 
   void stopHost() {

@@ -5,7 +5,7 @@
 namespace tikra::host {
 
 CoreSessions::CoreSessions(store::StorageSite& site)
-    : site_(site), shared_(std::make_shared<Shared>()) {}
+    : site_(site), security_(site.preferences()), shared_(std::make_shared<Shared>()) {}
 
 CoreSessions::~CoreSessions() {
   std::map<const bridge::Session*, std::shared_ptr<CoreSession>> remaining;
@@ -43,6 +43,12 @@ void CoreSessions::release(const std::weak_ptr<Shared>& weak, const bridge::Sess
     shared->open.erase(found);
   }
   shared->teardown.post([core = std::move(core)]() mutable { core.reset(); });
+}
+
+void CoreSessions::shareDataKey() {
+  const auto key = security_.dataKey();
+  std::lock_guard lock(shared_->mutex);
+  for (const auto& [page, core] : shared_->open) core->store().setDataKey(key);
 }
 
 void CoreSessions::awaitTeardowns() {

@@ -111,6 +111,7 @@ describe("the settings dialog", () => {
         "Invoice",
         "Customers",
         "Activities",
+        "Security",
         "Backup",
       ],
       "Time tracking",
@@ -122,7 +123,7 @@ describe("the settings dialog", () => {
         customers: false,
         activities: false,
       },
-      ["General", "Backup"],
+      ["General", "Security", "Backup"],
       "General",
     ],
   ])(

@@ -20,9 +20,9 @@ describe("startupFailure", () => {
       { kind: "unavailable", message: "disk I/O error" },
     ],
     [
-      "locked data, before the lock screen exists",
+      "a locked app: the lock screen",
       { error: "storage-encrypted" },
-      { kind: "unavailable", message: "storage-encrypted" },
+      { kind: "locked" },
     ],
     [
       "a lost bridge",

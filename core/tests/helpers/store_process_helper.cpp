@@ -12,11 +12,16 @@
 //   store_process_helper <folder> - 0 stall-migration
 //     brings the database of <folder> up to the current schema, but stops right before the
 //     migration commits: prints "migrating" and waits there until killed.
+//   store_process_helper <folder> <password> 0 reencrypt <new password>
+//     opens the encrypted store of <folder> with <password>, prints "reencrypting" and changes
+//     its encryption to a key of <new password> (1000 iterations); prints "done".
 #include <chrono>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "core/safety/data_key.h"
+#include "core/store/pref_keys.h"
 #include "core/store/schema.h"
 #include "core/store/tracker.h"
 #include "core/tests/helpers/store_fixture.h"
@@ -78,9 +83,27 @@ bool converge(const std::filesystem::path& folder, store::Tracker& tracker) {
   return stableRounds >= 40;
 }
 
+int reencrypt(const std::filesystem::path& folder, const std::string& from, const std::string& to) {
+  store::StorageSite site(folder);
+  store::StateStore store(site);
+  const auto parameters =
+      safety::parseKeyParameters(site.preferences().get(store::kDataCryptoKey).value_or(""));
+  if (!parameters) return 1;
+  store.setDataKey(safety::unlockDataKey(*parameters, from));
+  store.initializeStorage();
+  const auto next = safety::createDataKey(to, 1000);
+  std::cout << "reencrypting" << std::endl;
+  store.changeDataEncryption(next.key, next.parameters.toText());
+  std::cout << "done" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string_view(argv[4]) == "reencrypt") {
+    return reencrypt(argv[1], argv[2], argv[5]);
+  }
   if (argc != 4 && argc != 5) {
     std::cerr << "usage: store_process_helper <folder> <label> <count> [entries]\n";
     return 2;

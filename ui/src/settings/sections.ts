@@ -8,6 +8,7 @@ import { registerSettingsSection, type SettingsField } from "./registry.svelte";
 import CompanySection from "./sections/CompanySection.svelte";
 import GeneralSection from "./sections/GeneralSection.svelte";
 import InvoiceSection from "./sections/InvoiceSection.svelte";
+import SecuritySection from "./sections/SecuritySection.svelte";
 import TaxSection from "./sections/TaxSection.svelte";
 import TimeTrackingSection from "./sections/TimeTrackingSection.svelte";
 
@@ -167,6 +168,19 @@ registerSettingsSection({
   ],
   component: ActivitiesSection,
   feature: "activities",
+});
+
+registerSettingsSection({
+  id: "security",
+  labelKey: "settings.sections.security",
+  keywordsKey: "settings.keywords.security",
+  fields: [
+    { id: "current", labelKey: "settings.security.current" },
+    { id: "password", labelKey: "settings.security.password" },
+    { id: "repeat", labelKey: "settings.security.repeat" },
+    { id: "encrypt", labelKey: "settings.security.encrypt" },
+  ],
+  component: SecuritySection,
 });
 
 registerSettingsSection({

@@ -3,6 +3,7 @@
 // English bridge text) still ends on the generic screen, so start-up never dead-ends.
 
 export type StartupFailure =
+  | { kind: "locked" }
   | { kind: "damaged"; key: string; message: string }
   | { kind: "incompatible"; code: string; message: string }
   | { kind: "unavailable"; message: string };
@@ -39,8 +40,8 @@ export function startupFailure(error: unknown): StartupFailure {
         message: text(record.message),
       };
     case "storage-encrypted":
-      // Until the lock screen exists, locked data is a failure the user can only retry.
-      return { kind: "unavailable", message: "storage-encrypted" };
+      // The app password (or the data key) is still to be given: the lock screen.
+      return { kind: "locked" };
     case "storage-unavailable":
       return { kind: "unavailable", message: text(record.message) };
     default:
