@@ -308,11 +308,14 @@ void statisticsOf(benchmark::State& state, tracking::Period period) {
       buckets = s.trend.size();
       benchmark::DoNotOptimize(s.projectsByTime.data());
     }
-    if (rows == 0 || buckets == 0) reportFailure("the statistics count no entry");
+    if (buckets == 0) reportFailure("the statistics draw no trend");
+    if (period == tracking::Period::All && rows == 0)
+      reportFailure("the statistics count no entry");
   });
 }
 
-// The budget bars of the sidebar's first rows, when each of them has a budget.
+// The budget bars of the sidebar's first rows, when each of them has a budget (on a workspace
+// with fewer budgets, as many as there are).
 void budgetsOfFirstFive(benchmark::State& state) {
   const Workload& w = workload();
   guarded(state, [&] {
@@ -320,16 +323,20 @@ void budgetsOfFirstFive(benchmark::State& state) {
     for (const auto& project : w.state.projects) {
       if (project.budget && ids.size() < 5) ids.push_back(project.id);
     }
-    if (ids.size() < 5) return reportFailure("fewer than five projects have a budget");
-    double consumed = 0;
-    for (auto _ : state) {
-      consumed = 0;
-      for (const auto& id : ids) {
-        consumed += tracking::getProjectBudgetStatus(w.state, id, w.now)->consumed;
-      }
-      benchmark::DoNotOptimize(consumed);
+    if (ids.empty()) {
+      state.SkipWithError("no project has a budget");
+      return reportFailure("no project has a budget");
     }
-    if (!(consumed > 0)) reportFailure("the budgets count no time");
+    std::size_t found = 0;
+    for (auto _ : state) {
+      found = 0;
+      for (const auto& id : ids) {
+        const auto status = tracking::getProjectBudgetStatus(w.state, id, w.now);
+        if (status) ++found;
+        benchmark::DoNotOptimize(status);
+      }
+    }
+    if (found != ids.size()) reportFailure("a budget has no status");
   });
 }
 

@@ -21,9 +21,13 @@ std::optional<Period> parsePeriod(std::string_view text) {
   if (text == "today") return Period::Today;
   if (text == "week") return Period::Week;
   if (text == "month") return Period::Month;
+  return std::nullopt;
+}
+
+std::optional<Period> parseEvaluationPeriod(std::string_view text) {
   if (text == "quarter") return Period::Quarter;
   if (text == "year") return Period::Year;
-  return std::nullopt;
+  return parsePeriod(text);
 }
 
 std::optional<TimeSpan> periodSpan(Period period, model::Ms now) {

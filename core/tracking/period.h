@@ -12,7 +12,10 @@
 namespace tikra::tracking {
 
 enum class Period { All, Today, Week, Month, Quarter, Year };
+// The periods of entry lists: "all", "today", "week", "month".
 std::optional<Period> parsePeriod(std::string_view text);
+// The periods of evaluations: those of entry lists and "quarter", "year".
+std::optional<Period> parseEvaluationPeriod(std::string_view text);
 
 struct TimeSpan {
   model::Ms from = 0;

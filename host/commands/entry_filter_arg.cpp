@@ -4,7 +4,8 @@
 
 namespace tikra::commands {
 
-tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, FilterSearch search) {
+tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, EntryFilterKind kind) {
+  const bool statistics = kind == EntryFilterKind::Statistics;
   const bridge::Args args(call.args.command(), call.args.get<bridge::Json>("filter"));
   tracking::TimesheetFilter filter;
   const auto period = args.get<std::string>("period");
@@ -13,10 +14,13 @@ tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, FilterSearch 
     filter.firstDay = args.optional<std::string>("from").value_or("");
     filter.lastDay = args.optional<std::string>("to").value_or("");
   } else {
-    filter.period = tracking::parsePeriod(period);
+    filter.period =
+        statistics ? tracking::parseEvaluationPeriod(period) : tracking::parsePeriod(period);
     if (!filter.period) {
-      throw invalidArgument(call, "filter",
-                            "period: expected today, week, month, quarter, year, all or custom");
+      throw invalidArgument(
+          call, "filter",
+          statistics ? "period: expected today, week, month, quarter, year, all or custom"
+                     : "period: expected today, week, month, all or custom");
     }
   }
   filter.project = args.get<std::string>("project");
@@ -25,7 +29,7 @@ tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, FilterSearch 
   const auto status = tracking::parseStatusFilter(args.get<std::string>("status"));
   if (!status) throw invalidArgument(call, "filter", "status: expected all, open or invoiced");
   filter.status = *status;
-  if (search == FilterSearch::Read) filter.search = args.get<std::string>("search");
+  if (!statistics) filter.search = args.get<std::string>("search");
   return filter;
 }
 

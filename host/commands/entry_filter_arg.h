@@ -1,8 +1,9 @@
 // The `filter` argument of the commands that list or evaluate entries across projects:
-// {period: "today"|"week"|"month"|"quarter"|"year"|"all"|"custom", from?, to? ("YYYY-MM-DD",
-// custom only), project: "all"|id, customer: "all"|"none"|id, activity: "all"|"none"|id,
-// status: "all"|"open"|"invoiced", search} (core/tracking/timesheet_view.h). `search` is read
-// only where the command searches.
+// {period, from?, to? ("YYYY-MM-DD", custom only), project: "all"|id,
+// customer: "all"|"none"|id, activity: "all"|"none"|id, status: "all"|"open"|"invoiced",
+// search} (core/tracking/timesheet_view.h).
+//   Timesheet   period "today"|"week"|"month"|"all"|"custom", with `search`
+//   Statistics  period as above or "quarter"|"year", without `search`
 #pragma once
 
 #include "core/tracking/timesheet_view.h"
@@ -10,8 +11,8 @@
 
 namespace tikra::commands {
 
-enum class FilterSearch { Read, Absent };
+enum class EntryFilterKind { Timesheet, Statistics };
 
-tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, FilterSearch search);
+tracking::TimesheetFilter entryFilterArg(const bridge::Call& call, EntryFilterKind kind);
 
 }  // namespace tikra::commands

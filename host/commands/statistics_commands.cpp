@@ -81,7 +81,7 @@ Json budgetJson(const std::optional<tracking::BudgetStatus>& status) {
 }
 
 Json statisticsView(CoreScope& scope, const Call& call) {
-  const auto filter = entryFilterArg(call, FilterSearch::Absent);
+  const auto filter = entryFilterArg(call, EntryFilterKind::Statistics);
   const auto now = scope.ctx.now();
   return scope.ctx.tracker.read([&](const model::State& state) {
     const tracking::TimesheetRows rows(state, scope.language);

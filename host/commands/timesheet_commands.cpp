@@ -18,7 +18,7 @@ constexpr std::size_t kMostWindows = 4;
 constexpr std::size_t kMostRowsPerWindow = 500;
 
 tracking::TimesheetFilter filterArg(const Call& call) {
-  return entryFilterArg(call, FilterSearch::Read);
+  return entryFilterArg(call, EntryFilterKind::Timesheet);
 }
 
 struct Window {
