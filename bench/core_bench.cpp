@@ -329,12 +329,10 @@ void budgetsOfFirstFive(benchmark::State& state) {
     }
     std::size_t found = 0;
     for (auto _ : state) {
-      found = 0;
-      for (const auto& id : ids) {
-        const auto status = tracking::getProjectBudgetStatus(w.state, id, w.now);
-        if (status) ++found;
-        benchmark::DoNotOptimize(status);
-      }
+      const auto statuses = tracking::getProjectBudgetStatuses(w.state, ids, w.now);
+      found = static_cast<std::size_t>(std::count_if(
+          statuses.begin(), statuses.end(), [](const auto& status) { return status.has_value(); }));
+      benchmark::DoNotOptimize(statuses.data());
     }
     if (found != ids.size()) reportFailure("a budget has no status");
   });

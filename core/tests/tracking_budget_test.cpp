@@ -163,6 +163,39 @@ TEST(BudgetStatus, ConsumedRatioAndLevelFollowTheBudget) {
   }
 }
 
+TEST(BudgetStatus, SeveralAtOnceComeInTheOrderAskedAndMatchOneAtATime) {
+  const Json budget = {{"amount", 10}, {"unit", "hours"}, {"period", "monthly"}};
+  const Json entries = {{{"id", "a"},
+                         {"projectId", "p"},
+                         {"startTime", localMs(2026, 6, 2, 9)},
+                         {"durationMs", 2 * kHour}},
+                        {{"id", "b"},
+                         {"projectId", "r"},
+                         {"startTime", localMs(2026, 6, 3, 9)},
+                         {"durationMs", 9 * kHour}},
+                        {{"id", "c"},
+                         {"projectId", "r"},
+                         {"startTime", localMs(2026, 5, 3, 9)},
+                         {"durationMs", kHour}}};
+  const auto state = model::normalizeState({{"projects",
+                                             {{{"id", "p"}, {"name", "P"}, {"budget", budget}},
+                                              {{"id", "q"}, {"name", "Q"}},
+                                              {{"id", "r"}, {"name", "R"}, {"budget", budget}}}},
+                                            {"entries", entries}},
+                                           0)
+                         .state;
+  const Ms now = localMs(2026, 6, 15, 12);
+  const auto statuses = getProjectBudgetStatuses(state, {"r", "q", "gone", "p"}, now);
+  ASSERT_EQ(statuses.size(), 4u);
+  EXPECT_FALSE(statuses[1].has_value());
+  EXPECT_FALSE(statuses[2].has_value());
+  ASSERT_TRUE(statuses[0] && statuses[3]);
+  EXPECT_EQ(statuses[0]->consumed, 9);
+  EXPECT_EQ(toString(statuses[0]->status), "warn");
+  EXPECT_EQ(statuses[3]->consumed, 2);
+  EXPECT_EQ(budgetStatus(state.projects[2], state.entries, now)->consumed, 9);
+}
+
 TEST(BudgetStatus, NoneForAnUnknownProjectOrOneWithoutBudget) {
   const BudgetCase none{"no budget", nullptr, 0, {}, 0, 0, 0, 0, "ok", false};
   const auto state = workspaceOf(none);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +41,9 @@ std::optional<BudgetStatus> budgetStatus(const model::Project& project,
 // or it has no budget.
 std::optional<BudgetStatus> getProjectBudgetStatus(const model::State& state,
                                                    std::string_view projectId, model::Ms now);
+
+// The same for several projects, in the order of `projectIds`, reading the entries once.
+std::vector<std::optional<BudgetStatus>> getProjectBudgetStatuses(
+    const model::State& state, const std::vector<std::string>& projectIds, model::Ms now);
 
 }  // namespace tikra::tracking

@@ -94,10 +94,10 @@ Json budgetStatuses(CoreScope& scope, const Call& call) {
   if (ids.size() > kMostBudgetIds) throw invalidArgument(call, "ids", "at most 50 ids");
   const auto now = scope.ctx.now();
   return scope.ctx.tracker.read([&](const model::State& state) {
+    const auto statuses = tracking::getProjectBudgetStatuses(state, ids, now);
     Json list = Json::array();
-    for (const auto& id : ids) {
-      list.push_back({{"projectId", id},
-                      {"status", budgetJson(tracking::getProjectBudgetStatus(state, id, now))}});
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      list.push_back({{"projectId", ids[i]}, {"status", budgetJson(statuses[i])}});
     }
     return Json{{"statuses", std::move(list)}};
   });
