@@ -25,9 +25,11 @@
 #include "core/tracking/blocked_operations.h"
 #include "core/tracking/blocked_placement.h"
 #include "core/tracking/blocked_queries.h"
+#include "core/tracking/budget_status.h"
 #include "core/tracking/calendar_view.h"
 #include "core/tracking/entries_view.h"
 #include "core/tracking/local_time.h"
+#include "core/tracking/statistics.h"
 #include "core/tracking/timesheet_csv.h"
 #include "core/tracking/timesheet_view.h"
 
@@ -293,6 +295,51 @@ void timesheetCsvOfAll(benchmark::State& state) {
   });
 }
 
+// The statistics modal's one query for a period: figures, top lists, warnings and the trend.
+void statisticsOf(benchmark::State& state, tracking::Period period) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    tracking::TimesheetFilter filter;
+    filter.period = period;
+    std::size_t rows = 0;
+    std::size_t buckets = 0;
+    for (auto _ : state) {
+      const tracking::TimesheetRows timesheetRows(w.state, "en");
+      const auto s = tracking::statistics(w.state, timesheetRows, filter, w.now, "en");
+      rows = s.figures.rowCount;
+      buckets = s.trend.size();
+      benchmark::DoNotOptimize(s.projectsByTime.data());
+    }
+    if (buckets == 0) reportFailure("the statistics draw no trend");
+    if (period == tracking::Period::All && rows == 0)
+      reportFailure("the statistics count no entry");
+  });
+}
+
+// The budget bars of the sidebar's first rows, when each of them has a budget (on a workspace
+// with fewer budgets, as many as there are).
+void budgetsOfFirstFive(benchmark::State& state) {
+  const Workload& w = workload();
+  guarded(state, [&] {
+    std::vector<std::string> ids;
+    for (const auto& project : w.state.projects) {
+      if (project.budget && ids.size() < 5) ids.push_back(project.id);
+    }
+    if (ids.empty()) {
+      state.SkipWithError("no project has a budget");
+      return reportFailure("no project has a budget");
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+      const auto statuses = tracking::getProjectBudgetStatuses(w.state, ids, w.now);
+      found = static_cast<std::size_t>(std::count_if(
+          statuses.begin(), statuses.end(), [](const auto& status) { return status.has_value(); }));
+      benchmark::DoNotOptimize(statuses.data());
+    }
+    if (found != ids.size()) reportFailure("a budget has no status");
+  });
+}
+
 // An invoice of 500 entries of the busiest project (all of them when it has fewer), built and
 // priced as creating one does (the preview is the same work): the project's open entries found
 // among all entries, the line items, positions and totals, and the record as it is stored. The copy
@@ -514,6 +561,10 @@ void registerAll() {
   });
   add("tracking/timesheet_search", timesheetSearch);
   add("tracking/timesheet_csv_of_all", timesheetCsvOfAll);
+  add("statistics/current_year",
+      [](benchmark::State& s) { statisticsOf(s, tracking::Period::Year); });
+  add("statistics/all", [](benchmark::State& s) { statisticsOf(s, tracking::Period::All); });
+  add("budget/first_five_projects", budgetsOfFirstFive);
   add("calendar/busiest_week", calendarWeek);
   add("calendar/year", calendarYear);
   add("invoicing/invoice_of_500_entries", invoiceOf500Entries);

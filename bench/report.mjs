@@ -82,6 +82,14 @@ const CORE = [
     40,
   ],
   ["tracking/timesheet_csv_of_all", "timesheet CSV of every entry", CPU, 300],
+  ["statistics/current_year", "statistics of the current year", CPU, 40],
+  ["statistics/all", "statistics of everything", CPU, 40],
+  [
+    "budget/first_five_projects",
+    "budget status of the first five projects with a budget",
+    CPU,
+    5,
+  ],
   ["calendar/busiest_week", "calendar week of the large workspace", CPU, 5],
   ["calendar/year", "calendar year view", CPU, 40],
   // Its share of the 300 ms that building the invoice and rendering its PDF may take together.
@@ -119,8 +127,6 @@ const INTERACTIONS = [
   ["stop", "click Stop → its entry heads the list"],
 ];
 const INTERACTION_BUDGETS = { large: 50, tiny: 16 };
-
-const NOT_BUILT = [["statistics over a year", "40 ms"]];
 
 const LABEL_WIDTH = 58;
 
@@ -231,11 +237,6 @@ for (const size of ["large", "tiny"]) {
       INTERACTION_BUDGETS[size],
     );
   }
-}
-for (const [label, budget] of NOT_BUILT) {
-  lines.push(
-    `${label.padEnd(LABEL_WIDTH)} ${"not built".padStart(9)}  (budget ${budget})`,
-  );
 }
 
 if (loadAverage.length) {

@@ -28,6 +28,7 @@
 #include "host/commands/plugin_switch_commands.h"
 #include "host/commands/prefs_commands.h"
 #include "host/commands/security_commands.h"
+#include "host/commands/statistics_commands.h"
 #include "host/commands/storage_commands.h"
 #include "host/commands/text_commands.h"
 #include "host/commands/timesheet_commands.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
       tikra::commands::registerMasterDataCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTrackingCommands(dispatcher, sessions, hooks);
       tikra::commands::registerTimesheetCommands(dispatcher, sessions, hooks, downloads);
+      tikra::commands::registerStatisticsCommands(dispatcher, sessions, hooks);
       // The window opens printed PDFs in the user's viewer; a browser prints them itself.
       tikra::commands::registerInvoiceDocumentCommands(
           dispatcher, sessions, hooks, downloads,

@@ -21,6 +21,19 @@ std::string textOr(const InvoiceRecord::Json& object, const char* name) {
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+std::optional<std::string> textOrNone(const InvoiceRecord::Json& object, const char* name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+double amountOr(const InvoiceRecord::Json& object, const char* name) {
+  const auto found = object.find(name);
+  if (found == object.end() || !found->is_number()) return 0;
+  const double value = found->get<double>();
+  return std::isfinite(value) ? value : 0;
+}
+
 std::int64_t wholeOr(const InvoiceRecord::Json& object, const char* name) {
   const auto found = object.find(name);
   if (found == object.end() || !found->is_number()) return 0;
@@ -29,12 +42,23 @@ std::int64_t wholeOr(const InvoiceRecord::Json& object, const char* name) {
 }
 
 InvoiceRecord::Summary summaryOf(const InvoiceRecord::Json& record) {
-  InvoiceRecord::Summary summary{textOr(record, "projectId"), wholeOr(record, "issueDate"),
-                                 wholeOr(record, "createdAt"), wholeOr(record, "seq"), ""};
+  InvoiceRecord::Summary summary;
+  summary.projectId = textOr(record, "projectId");
+  summary.issueDate = wholeOr(record, "issueDate");
+  summary.createdAt = wholeOr(record, "createdAt");
+  summary.seq = wholeOr(record, "seq");
   const auto company = record.find("company");
   if (company != record.end() && company->is_object()) {
     summary.prefix = textOr(*company, "invoiceNumberPrefix");
   }
+  summary.projectName = textOr(record, "projectName");
+  const auto customer = record.find("customer");
+  if (customer != record.end() && customer->is_object()) {
+    summary.customerId = textOrNone(*customer, "id");
+    summary.customerName = textOrNone(*customer, "name");
+  }
+  summary.netTotal = amountOr(record, "netTotal");
+  summary.canceled = textOr(record, "status") == "canceled";
   return summary;
 }
 

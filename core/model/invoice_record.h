@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace tikra::model {
@@ -25,6 +26,12 @@ class InvoiceRecord {
     std::int64_t createdAt = 0;
     std::int64_t seq = 0;
     std::string prefix;  // company.invoiceNumberPrefix when the invoice was made
+    // What statistics read of every invoice; the customer as the invoice's copy of it names it.
+    std::string projectName;
+    std::optional<std::string> customerId;
+    std::optional<std::string> customerName;
+    double netTotal = 0;
+    bool canceled = false;  // status "canceled"
   };
 
   // `record` is an object with string members `id` and `number`; throws std::invalid_argument

@@ -9,6 +9,11 @@ TimeSpan days(Day first, Day next) {
   return {localInstant(first, 0), localInstant(next, 0)};
 }
 
+// `count` calendar months from the first of `first`.
+TimeSpan months(std::chrono::year_month first, int count) {
+  return days(Day{first / 1}, Day{(first + std::chrono::months{count}) / 1});
+}
+
 }  // namespace
 
 std::optional<Period> parsePeriod(std::string_view text) {
@@ -19,9 +24,16 @@ std::optional<Period> parsePeriod(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<Period> parseEvaluationPeriod(std::string_view text) {
+  if (text == "quarter") return Period::Quarter;
+  if (text == "year") return Period::Year;
+  return parsePeriod(text);
+}
+
 std::optional<TimeSpan> periodSpan(Period period, model::Ms now) {
   using std::chrono::days;
   const Day today = localDayOf(now);
+  const std::chrono::year_month_day date{today};
   switch (period) {
     case Period::All:
       return std::nullopt;
@@ -31,11 +43,14 @@ std::optional<TimeSpan> periodSpan(Period period, model::Ms now) {
       const Day monday = today - days{weekdayOf(today)};
       return tracking::days(monday, monday + days{7});
     }
-    case Period::Month: {
-      const std::chrono::year_month_day date{today};
-      const auto month = date.year() / date.month();
-      return tracking::days(Day{month / 1}, Day{(month + std::chrono::months{1}) / 1});
+    case Period::Month:
+      return months(date.year() / date.month(), 1);
+    case Period::Quarter: {
+      const unsigned first = (static_cast<unsigned>(date.month()) - 1) / 3 * 3 + 1;
+      return months(date.year() / std::chrono::month{first}, 3);
     }
+    case Period::Year:
+      return months(date.year() / std::chrono::January, 12);
   }
   return std::nullopt;
 }

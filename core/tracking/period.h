@@ -1,7 +1,7 @@
 // The periods that entry lists are filtered by: today, this week (Monday to Sunday), this month,
-// everything, and a range of calendar days the user picks. A period is a span of instants
-// [from, to) between local midnights, so a day that a clock change shortens or lengthens counts
-// whole.
+// this calendar quarter, this calendar year, everything, and a range of calendar days the user
+// picks. A period is a span of instants [from, to) between local midnights, so a day that a
+// clock change shortens or lengthens counts whole.
 #pragma once
 
 #include <optional>
@@ -11,8 +11,11 @@
 
 namespace tikra::tracking {
 
-enum class Period { All, Today, Week, Month };
+enum class Period { All, Today, Week, Month, Quarter, Year };
+// The periods of entry lists: "all", "today", "week", "month".
 std::optional<Period> parsePeriod(std::string_view text);
+// The periods of evaluations: those of entry lists and "quarter", "year".
+std::optional<Period> parseEvaluationPeriod(std::string_view text);
 
 struct TimeSpan {
   model::Ms from = 0;

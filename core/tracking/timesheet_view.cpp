@@ -105,20 +105,25 @@ std::optional<StatusFilter> parseStatusFilter(std::string_view text) {
   return std::nullopt;
 }
 
-TimesheetView timesheetView(const model::State& state, const TimesheetRows& rows,
-                            const TimesheetFilter& filter, model::Ms now,
-                            std::string_view language) {
-  TimesheetView view;
-  view.activityChoices = activityChoices(state, filter.project, language);
-  view.activityFilter = effectiveActivity(filter.activity, view.activityChoices);
-  const auto span =
-      filter.period ? periodSpan(*filter.period, now) : customSpan(filter.firstDay, filter.lastDay);
-  RowFilters byRow(filter, view.activityFilter);
-  const bool anyProject = filter.project == "all";
+std::optional<TimeSpan> filterSpan(const TimesheetFilter& filter, model::Ms now) {
+  return filter.period ? periodSpan(*filter.period, now)
+                       : customSpan(filter.firstDay, filter.lastDay);
+}
 
-  // Sorting start times with the entries' places keeps the sort on small values and makes equal
-  // starts keep their stored order.
-  std::vector<std::pair<model::Ms, std::size_t>> found;
+ActivityFilter activityFilterOf(const model::State& state, const TimesheetFilter& filter,
+                                std::string_view language) {
+  ActivityFilter result;
+  result.choices = activityChoices(state, filter.project, language);
+  result.effective = effectiveActivity(filter.activity, result.choices);
+  return result;
+}
+
+void forEachFilteredEntry(const model::State& state, const TimesheetRows& rows,
+                          const TimesheetFilter& filter, const std::string& activity,
+                          const std::optional<TimeSpan>& span,
+                          const std::function<void(const model::Entry&)>& visit) {
+  RowFilters byRow(filter, activity);
+  const bool anyProject = filter.project == "all";
   const bool readsRows = byRow.needed();
   for (std::size_t i = 0; i < state.entries.size(); ++i) {
     if (readsRows) readRowAhead(state.entries, i);
@@ -127,10 +132,28 @@ TimesheetView timesheetView(const model::State& state, const TimesheetRows& rows
     if (!passesStatus(filter.status, entry)) continue;
     if (!anyProject && entry.projectId != filter.project) continue;
     if (readsRows && !byRow.pass(rows.row(entry))) continue;
-    found.emplace_back(-entry.startTime, i);
-    view.totalMs += entry.durationMs;
-    if (!entry.invoiced) ++view.selectable;
+    visit(entry);
   }
+}
+
+TimesheetView timesheetView(const model::State& state, const TimesheetRows& rows,
+                            const TimesheetFilter& filter, model::Ms now,
+                            std::string_view language) {
+  TimesheetView view;
+  auto activity = activityFilterOf(state, filter, language);
+  view.activityChoices = std::move(activity.choices);
+  view.activityFilter = std::move(activity.effective);
+
+  // Sorting start times with the entries' places keeps the sort on small values and makes equal
+  // starts keep their stored order.
+  std::vector<std::pair<model::Ms, std::size_t>> found;
+  const model::Entry* first = state.entries.data();
+  forEachFilteredEntry(state, rows, filter, view.activityFilter, filterSpan(filter, now),
+                       [&](const model::Entry& entry) {
+                         found.emplace_back(-entry.startTime, &entry - first);
+                         view.totalMs += entry.durationMs;
+                         if (!entry.invoiced) ++view.selectable;
+                       });
   std::sort(found.begin(), found.end());
   view.entries.reserve(found.size());
   for (const auto& [start, index] : found) view.entries.push_back(&state.entries[index]);

@@ -14,6 +14,7 @@
 // ones before archived ones, then by that project name and by name in the language's collation.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,26 @@ struct TimesheetView {
   std::string activityFilter;  // the filter in effect
   std::vector<ActivityChoice> activityChoices;
 };
+
+// The instants the filter's period covers around `now`; nullopt for no limit (all, or custom days
+// whose first day is no real date).
+std::optional<TimeSpan> filterSpan(const TimesheetFilter& filter, model::Ms now);
+
+// The activity choices for the project filter and the activity filter in effect among them.
+struct ActivityFilter {
+  std::string effective;
+  std::vector<ActivityChoice> choices;
+};
+ActivityFilter activityFilterOf(const model::State& state, const TimesheetFilter& filter,
+                                std::string_view language);
+
+// Calls `visit` with each entry of `state`, in stored order, that starts within `span` (nullopt:
+// no limit) and passes the filter's project, customer, status and search, with `activity` the
+// activity filter in effect. `rows` must be made of `state`.
+void forEachFilteredEntry(const model::State& state, const TimesheetRows& rows,
+                          const TimesheetFilter& filter, const std::string& activity,
+                          const std::optional<TimeSpan>& span,
+                          const std::function<void(const model::Entry&)>& visit);
 
 // Pointers point into `state`, valid while it is unchanged; `rows` must be made of it. `now`
 // places today, this week and this month in local time.

@@ -4,6 +4,7 @@
 
 #include "core/tracking/timesheet_csv.h"
 #include "core/tracking/timesheet_view.h"
+#include "host/commands/entry_filter_arg.h"
 #include "host/commands/tracking_json.h"
 
 namespace tikra::commands {
@@ -17,27 +18,7 @@ constexpr std::size_t kMostWindows = 4;
 constexpr std::size_t kMostRowsPerWindow = 500;
 
 tracking::TimesheetFilter filterArg(const Call& call) {
-  const bridge::Args args(call.args.command(), call.args.get<Json>("filter"));
-  tracking::TimesheetFilter filter;
-  const auto period = args.get<std::string>("period");
-  if (period == "custom") {
-    filter.period.reset();
-    filter.firstDay = args.optional<std::string>("from").value_or("");
-    filter.lastDay = args.optional<std::string>("to").value_or("");
-  } else {
-    filter.period = tracking::parsePeriod(period);
-    if (!filter.period) {
-      throw invalidArgument(call, "filter", "period: expected today, week, month, all or custom");
-    }
-  }
-  filter.project = args.get<std::string>("project");
-  filter.customer = args.get<std::string>("customer");
-  filter.activity = args.get<std::string>("activity");
-  const auto status = tracking::parseStatusFilter(args.get<std::string>("status"));
-  if (!status) throw invalidArgument(call, "filter", "status: expected all, open or invoiced");
-  filter.status = *status;
-  filter.search = args.get<std::string>("search");
-  return filter;
+  return entryFilterArg(call, EntryFilterKind::Timesheet);
 }
 
 struct Window {
@@ -86,18 +67,6 @@ Json rowJson(const tracking::TimesheetRow& row) {
           {"hasBillingSetup", row.hasBillingSetup}};
 }
 
-Json choicesJson(const std::vector<tracking::ActivityChoice>& choices) {
-  Json list = Json::array();
-  for (const auto& choice : choices) {
-    list.push_back({{"id", choice.activity->id},
-                    {"name", choice.activity->name},
-                    {"projectName", choice.projectName},
-                    {"shared", !choice.activity->projectId},
-                    {"archived", choice.activity->archived}});
-  }
-  return list;
-}
-
 Json windowJson(const tracking::TimesheetRows& rows, const tracking::TimesheetView& view,
                 const Window& window) {
   Json list = Json::array();
@@ -120,7 +89,7 @@ Json timesheetView(CoreScope& scope, const Call& call) {
                 {"totalMs", view.totalMs},
                 {"selectable", view.selectable},
                 {"activityFilter", view.activityFilter},
-                {"activityChoices", choicesJson(view.activityChoices)},
+                {"activityChoices", activityChoicesJson(view.activityChoices)},
                 {"windows", std::move(parts)}};
   });
 }

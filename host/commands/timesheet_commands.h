@@ -13,9 +13,7 @@
 //     ids, every selectable row of the list; empty when either row is not in the list.
 //   timesheet_export_csv {filter} → the list as "tikranext-timesheet-<date>.csv", offered as
 //       every download is (host/downloads/offered_file.h)
-// filter: {period: "today"|"week"|"month"|"all"|"custom", from?, to? ("YYYY-MM-DD", custom
-//   only), project: "all"|id, customer: "all"|"none"|id, activity: "all"|"none"|id,
-//   status: "all"|"open"|"invoiced", search} (core/tracking/timesheet_view.h)
+// filter: host/commands/entry_filter_arg.h, with `search`
 // row: {entryId, projectId, startTime, durationMs, note, billable, invoiced, invoiceId,
 //   projectName, customerId, customerName, activityId, activityName, activityArchived,
 //   activityBillable, activityHourlyRate, hourlyRate, estimatedNetValue, hasBillingSetup}

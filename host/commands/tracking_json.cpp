@@ -27,4 +27,16 @@ bridge::Json areasOfJson(const model::State& state,
   return areas;
 }
 
+bridge::Json activityChoicesJson(const std::vector<tracking::ActivityChoice>& choices) {
+  bridge::Json list = bridge::Json::array();
+  for (const auto& choice : choices) {
+    list.push_back({{"id", choice.activity->id},
+                    {"name", choice.activity->name},
+                    {"projectName", choice.projectName},
+                    {"shared", !choice.activity->projectId},
+                    {"archived", choice.activity->archived}});
+  }
+  return list;
+}
+
 }  // namespace tikra::commands

@@ -1,5 +1,5 @@
 // How tracking records that several command families answer with are written for the page:
-// optional ids, blocked occurrences and the stored areas they come from.
+// optional ids, blocked occurrences and the stored areas they come from, activity filter choices.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "core/model/state.h"
 #include "core/tracking/blocked_occurrences.h"
+#include "core/tracking/timesheet_view.h"
 #include "host/bridge/errors.h"
 
 namespace tikra::commands {
@@ -21,5 +22,8 @@ bridge::Json occurrenceJson(const tracking::Occurrence& occurrence);
 // The stored records of the areas the occurrences come from, in stored order.
 bridge::Json areasOfJson(const model::State& state,
                          const std::vector<tracking::Occurrence>& occurrences);
+
+// [{id, name, projectName, shared, archived}]: the choices of an activity filter.
+bridge::Json activityChoicesJson(const std::vector<tracking::ActivityChoice>& choices);
 
 }  // namespace tikra::commands

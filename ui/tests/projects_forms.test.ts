@@ -1,6 +1,10 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { budgetToForm, formToBudget } from "../src/projects/budget_form";
+import {
+  budgetToForm,
+  formToBudget,
+  moneyBudgetNeedsRate,
+} from "../src/projects/budget_form";
 import {
   decimalMark,
   decimalText,
@@ -58,14 +62,28 @@ describe("budget form", () => {
 
   it.each([
     ["", null],
-    ["0", "invalid"],
-    ["0,0", "invalid"],
+    ["0", null],
+    ["0,0", null],
+    ["-5", "invalid"],
     ["x", "invalid"],
     ["40", { amount: 40, unit: "hours", period: "total" }],
   ])("turns the amount %j into %j", (amount, expected) => {
     expect(formToBudget({ amount, unit: "hours", period: "total" })).toEqual(
       expected,
     );
+  });
+
+  const money = { amount: 1000, unit: "money", period: "total" } as const;
+  it.each([
+    ["money without a rate", money, null, true],
+    ["money with a rate of 0", money, 0, true],
+    ["money with an unreadable rate", money, "invalid", true],
+    ["money with a rate", money, 80, false],
+    ["hours without a rate", { ...money, unit: "hours" }, null, false],
+    ["no budget", null, null, false],
+    ["an unreadable budget", "invalid", null, false],
+  ] as const)("%s: warns %j", (_, budget, rate, expected) => {
+    expect(moneyBudgetNeedsRate(budget, rate)).toBe(expected);
   });
 });
 

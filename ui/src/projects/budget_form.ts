@@ -20,10 +20,24 @@ export function budgetToForm(
   };
 }
 
-// The budget to store, null for none, or "invalid" when the amount is not a number above 0.
+// The budget to store, null for none (an empty amount or 0), or "invalid" when the amount is not
+// a number of 0 or more.
 export function formToBudget(form: BudgetForm): Budget | null | "invalid" {
   const amount = parseDecimal(form.amount);
-  if (amount === null) return null;
-  if (amount === "invalid" || amount <= 0) return "invalid";
+  if (amount === null || amount === 0) return null;
+  if (amount === "invalid") return "invalid";
   return { amount, unit: form.unit, period: form.period };
+}
+
+// A money budget can never be used up without an hourly rate to price the hours.
+export function moneyBudgetNeedsRate(
+  budget: Budget | null | "invalid",
+  rate: number | null | "invalid",
+): boolean {
+  return (
+    typeof budget === "object" &&
+    budget !== null &&
+    budget.unit === "money" &&
+    !(typeof rate === "number" && rate > 0)
+  );
 }

@@ -12,12 +12,18 @@ export interface ViewButton {
   feature?: string;
   // Offered even without a project.
   needsNoProject?: boolean;
+  // The button's text, when it is not the view's name (app.views.<id>).
+  labelKey?: string;
 }
 
 export const VIEW_BUTTONS: readonly ViewButton[] = [
   { id: "timesheet", feature: "tracking" },
   { id: "invoices", feature: "invoicing" },
-  { id: "statistics", feature: "tracking" },
+  {
+    id: "statistics",
+    feature: "tracking",
+    labelKey: "app.header.openStatistics",
+  },
   { id: "calendar", feature: "tracking" },
   { id: "backupHistory", needsNoProject: true },
 ];
