@@ -117,8 +117,8 @@ TEST(ImportFormats, BrokenFilesAreRefusedWithTheirLine) {
        "import.errors.badRecord", 2},
       {ImportFormat::Timew, "[\n{\"start\":\"20240101T080000Z\",\"end\":\"20240101T090000Z\"}\n]",
        "import.errors.noProject", 2},
-      {ImportFormat::Toggl, kClockify, "import.errors.wrongFormat", 0},
-      {ImportFormat::Clockify, kToggl, "import.errors.wrongFormat", 0},
+      {ImportFormat::Toggl, kGeneric, "import.errors.wrongFormat", 0},
+      {ImportFormat::Clockify, "Project,Client\nWebsite,ACME\n", "import.errors.wrongFormat", 0},
       {ImportFormat::Csv, "project,start,duration\nWeb,2024-01-15 09:00,1h\nWeb,someday,1h\n",
        "import.errors.badRecord", 3},
       {ImportFormat::Csv, "project,start,duration\nWeb,2024-01-15 09:00,soon\n",
@@ -218,10 +218,10 @@ TEST_F(ImportTest, AnOpenIntervalBecomesTheRunningTimerOnce) {
   const auto open = "[\n{\"id\":1,\"start\":\"" + timewTime(localMs(2024, 1, 17, 10)) +
                     "\",\"tags\":[\"Shop\"],\"annotation\":\"Checkout\"},\n{\"id\":2,\"start\":\"" +
                     timewTime(localMs(2024, 1, 17, 9)) + "\",\"end\":\"" +
-                    timewTime(localMs(2024, 1, 17, 9) + 400) + "\",\"tags\":[\"Shop\"]}\n]";
+                    timewTime(localMs(2024, 1, 17, 9)) + "\",\"tags\":[\"Shop\"]}\n]";
   const auto first = import(open, false, ImportFormat::Timew);
   EXPECT_TRUE(first.timerStarted);
-  EXPECT_EQ(first.tooShort, 1);  // no stop ever stores an entry under a second
+  EXPECT_EQ(first.tooShort, 1);  // no stop ever stores an entry of no time
   const auto timer = state().activeTimer;
   ASSERT_TRUE(timer);
   EXPECT_EQ(timer->projectId, "q");

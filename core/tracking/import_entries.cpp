@@ -144,12 +144,13 @@ class Planner {
     const model::Json duration = record.durationMs;
     model::Entry entry;
     entry.startTime = limits::instant(&start);
-    entry.durationMs = limits::entryDuration(&duration);
-    const auto project = projectId(record);
-    if (entry.durationMs < kShortestEntryMs) {
+    // A zero-length interval is common in exports (a timer started and stopped at once).
+    if (record.durationMs >= 0 && record.durationMs < kShortestEntryMs) {
       ++plan_.report.tooShort;
       return;
     }
+    entry.durationMs = limits::entryDuration(&duration);
+    const auto project = projectId(record);
     if (!seen_.insert(duplicateKey(project, entry.startTime, entry.durationMs)).second) {
       ++plan_.report.duplicates;
       return;

@@ -59,6 +59,7 @@ void printTable(Io& io, const std::vector<Column>& columns, const Rows& rows) {
       text += columns[i].right ? pad + cell : (last ? cell : cell + pad);
       if (!last) text += "  ";
     }
+    text.erase(text.find_last_not_of(' ') + 1);
     return text;
   };
   std::vector<std::string> titles;

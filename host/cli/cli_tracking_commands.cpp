@@ -107,6 +107,11 @@ int runStart(const Invocation& call, Io& io) {
   model::Json request = {{"note", call.arguments.size() > 1 ? call.arguments[1] : ""}};
   if (target.activityId) request["activityId"] = *target.activityId;
   model::Ms startedAt = 0;
+  if (session.tracker().read(
+          [](const model::State& state) { return state.activeTimer.has_value(); })) {
+    // Refused as the window refuses it, before the selection could be.
+    tracking::startTimer(ctx, request, session.language());
+  }
   {
     // The timer starts on the selected project; a refused start leaves the selection as it was.
     store::Tracker::Batch batch(session.tracker());

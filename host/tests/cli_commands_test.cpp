@@ -46,6 +46,7 @@ class CommandLineTest : public ::testing::Test {
   // Three projects (two whose names share "Website"), a customer with an umlaut, two shared
   // activities, a blocked lunch hour on 5 March 2024, and a second workspace.
   void seed() {
+    store::StorageSite(folder_).preferences().set("tikranext-locale", "en");
     CliSession session(folder_, std::nullopt);
     session.tracker().change([](model::State& state) {
       model::Customer customer;
@@ -138,7 +139,7 @@ TEST_F(CommandLineTest, InvocationsAnswerStatusOutputAndRefusals) {
        ""},
       {{"log", "--customer", "muller", "--format", "table"},
        0,
-       "2024-03-06 08:00  09:30  1:30:00  Website  Design    Müller GmbH",
+       "2024-03-06 08:00  09:30   1:30:00  Website  Design    Müller GmbH\n",
        ""},
       {{"report", "--from", "2024-W10", "--by", "day,project", "--format", "csv"},
        0,
