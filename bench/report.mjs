@@ -1,5 +1,6 @@
 // Prints every benchmark figure next to its budget, one line each, and ends with the tally.
 //   node bench/report.mjs CORE_JSON STARTUP_JSON LARGE_INTERACTIONS_JSON TINY_INTERACTIONS_JSON
+//     COMMAND_LINE_JSON
 // CORE_JSON is Google Benchmark's JSON output (medians of repetitions), STARTUP_JSON what
 // startup.mjs printed, the INTERACTIONS_JSON files what interactions.mjs printed on the large
 // and on the tiny workspace. The budgets are those of the design's performance section, which are
@@ -171,7 +172,8 @@ function number(value, unit) {
   return `${value.toFixed(digits)} ${unit}`;
 }
 
-const [coreFile, startupFile, largeFile, tinyFile] = process.argv.slice(2);
+const [coreFile, startupFile, largeFile, tinyFile, commandLineFile] =
+  process.argv.slice(2);
 const { figures, loadAverage } = coreFigures(coreFile);
 const startup = JSON.parse(readFileSync(startupFile, "utf8")).runs;
 const interactions = {
@@ -237,6 +239,15 @@ for (const size of ["large", "tiny"]) {
       INTERACTION_BUDGETS[size],
     );
   }
+}
+const commandLine = JSON.parse(readFileSync(commandLineFile, "utf8"));
+for (const [name, label, budget] of [
+  ["log", "command line: log --format json, all entries, wall", 150],
+  ["report", "command line: report --project over five years, wall", 60],
+  ["import", "command line: import 100 000 timew intervals, wall", 2000],
+]) {
+  const times = commandLine[name] ?? [];
+  line(label, times.length ? median(times) : undefined, "ms", budget);
 }
 
 if (loadAverage.length) {

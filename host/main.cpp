@@ -17,6 +17,7 @@
 #include "host/app/context.h"
 #include "host/app/update_cleanup.h"
 #include "host/app/window_module.h"
+#include "host/cli/cli_commands.h"
 #include "host/commands/app_commands.h"
 #include "host/commands/backup_commands.h"
 #include "host/commands/backup_folder_commands.h"
@@ -99,7 +100,16 @@ int main(int argc, char** argv) {
   // of a few pages saves thousands of system calls. Room never written takes no memory, and at
   // most this much freed room stays with the process.
   mallopt(M_TOP_PAD, 16 << 20);
-  const auto parsed = tikra::app::parseOptions({argv + 1, argv + argc});
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (tikra::cli::namesCommand(arguments)) {
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    const char* noColour = std::getenv("NO_COLOR");
+    tikra::cli::Io io{std::cout, std::cerr, terminal, terminal && !(noColour && *noColour)};
+    const int status = tikra::cli::runCommandLine(arguments, io);
+    std::cout.flush();
+    return status;
+  }
+  const auto parsed = tikra::app::parseOptions(arguments);
   if (!parsed.error.empty()) {
     std::cerr << "tikranext: " << parsed.error << "\n\n" << tikra::app::usageText();
     return 2;

@@ -42,6 +42,11 @@ build/bench/bench/tikra_bench_seed --size=tiny --data-dir="$work/tiny" >/dev/nul
 node bench/interactions.mjs --bin build/bench/host/tikranext --data-dir "$work/tiny" \
   --runs "$repetitions" >"$results/interactions-tiny.json"
 
+echo "Measuring the command line as whole processes…"
+node bench/command_line.mjs --bin build/bench/host/tikranext --data-dir "$work/data" \
+  --runs "$repetitions" >"$results/command-line.json"
+
 echo
 node bench/report.mjs "$results/core.json" "$results/startup.json" \
-  "$results/interactions-large.json" "$results/interactions-tiny.json"
+  "$results/interactions-large.json" "$results/interactions-tiny.json" \
+  "$results/command-line.json"

@@ -100,10 +100,20 @@ void StateStore::shutdown() {
 InitResult StateStore::initializeStorage(const StoreOptions& options) {
   shutdown();
   site_.reopenPreferences();
-  return options.forceLimitedMode ? initializeLimited() : initializeDatabase();
+  return options.forceLimitedMode ? initializeLimited(options) : initializeDatabase(options);
 }
 
-InitResult StateStore::initializeDatabase() {
+workspace::WorkspaceRecord StateStore::openedWorkspace(const workspace::Registry& registry,
+                                                       const StoreOptions& options) {
+  if (options.pickWorkspace) {
+    const auto* picked = registry.find(options.pickWorkspace(registry));
+    if (!picked) throw UserError("workspace-not-found");
+    return *picked;
+  }
+  return workspace::selectActiveWorkspace(registry, site_.preferences().get(kActiveWorkspaceKey));
+}
+
+InitResult StateStore::initializeDatabase(const StoreOptions& options) {
   const auto path = site_.databasePath();
   auto database = std::make_unique<Database>(path);
   {
@@ -112,8 +122,7 @@ InitResult StateStore::initializeDatabase() {
   }
   try {
     auto registry = readRegistry();
-    const auto active =
-        workspace::selectActiveWorkspace(registry, site_.preferences().get(kActiveWorkspaceKey));
+    const auto active = openedWorkspace(registry, options);
     {
       std::lock_guard lock(mutex_);
       registry_ = std::move(registry);
@@ -146,7 +155,7 @@ InitResult StateStore::initializeDatabase() {
   }
 }
 
-InitResult StateStore::initializeLimited() {
+InitResult StateStore::initializeLimited(const StoreOptions& options) {
   auto& preferences = site_.preferences();
   workspace::Registry registry = workspace::defaultRegistry(now());
   if (const auto text = preferences.get(kWorkspacesKey)) {
@@ -154,8 +163,7 @@ InitResult StateStore::initializeLimited() {
         readStoredValue(*text, nullptr, StoredValuePlace::Preference, kWorkspacesKey);
     registry = workspace::normalizeRegistry(value, now());
   }
-  const auto active =
-      workspace::selectActiveWorkspace(registry, preferences.get(kActiveWorkspaceKey));
+  const auto active = openedWorkspace(registry, options);
   auto stored = loadFromPreferences(active);
   auto state = stored ? std::move(stored->loaded.state) : model::createEmptyState();
   auto damage = stored ? loadDamageOf(stored->loaded, std::nullopt) : std::nullopt;

@@ -56,6 +56,10 @@ enum class StorageMode { Uninitialized, Database, Limited };
 struct StoreOptions {
   // Start in limited mode (the user's choice after the database failed to open).
   bool forceLimitedMode = false;
+  // Opens the workspace this picks from the registry instead of the one the preferences name,
+  // without changing which one the window opens next (the command line's --workspace). May
+  // throw a UserError; nothing is opened then.
+  std::function<std::string(const workspace::Registry&)> pickWorkspace = {};
 };
 
 struct InitResult {
@@ -188,8 +192,10 @@ class StateStore {
   // Runs `use` on the attached document (else the fixed one, if any) on the store's thread.
   // attach() waits while it runs: a document that detaches itself is never used once gone.
   void withDocument(const std::function<void(LiveDocument&)>& use);
-  InitResult initializeLimited();
-  InitResult initializeDatabase();
+  InitResult initializeLimited(const StoreOptions& options);
+  InitResult initializeDatabase(const StoreOptions& options);
+  workspace::WorkspaceRecord openedWorkspace(const workspace::Registry& registry,
+                                             const StoreOptions& options);
   model::State openActiveRecord(bool& migrated, std::int64_t& revision,
                                 std::optional<LoadDamage>& damage);
   // Stores a repaired document in rows over the record it came from, setting the original aside

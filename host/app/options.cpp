@@ -44,6 +44,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "Usage: tikranext [--serve] [--data-dir DIR] [--self-check DIR [--self-check-crashes N]]\n"
+         "       tikranext [--data-dir DIR] [--workspace NAME|ID] COMMAND [ARGS]\n"
+         "  COMMAND           work on the data from the command line: status, start, stop, add,\n"
+         "                    log, report, projects, workspaces, import, help\n"
          "  --serve           serve the app on 127.0.0.1 for a browser (default without a "
          "display)\n"
          "  --data-dir DIR    keep the data in DIR instead of the per-user data folder\n"

@@ -1,0 +1,62 @@
+#include "host/cli/cli_session.h"
+
+#include <chrono>
+
+#include "core/masterdata/name_lookup.h"
+#include "core/text/display_preferences.h"
+#include "core/util/user_error.h"
+
+namespace tikra::cli {
+namespace {
+
+model::Ms wallClock() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A workspace named by its id, else by its name.
+std::string pickWorkspace(const workspace::Registry& registry, const std::string& wanted) {
+  if (const auto* byId = registry.find(wanted)) return byId->id;
+  std::vector<std::string> names;
+  for (const auto& record : registry.workspaces) names.push_back(record.name);
+  return registry.workspaces[masterdata::requireOneName(wanted, names, "workspace-not-found")].id;
+}
+
+}  // namespace
+
+CliSession::CliSession(const std::filesystem::path& dataFolder,
+                       const std::optional<std::string>& workspace)
+    : site_(dataFolder), store_(std::make_unique<store::StateStore>(site_)) {
+  language_ = text::interfaceLanguage(site_.preferences());
+  store::StoreOptions options;
+  if (workspace) {
+    options.pickWorkspace = [wanted = *workspace](const workspace::Registry& registry) {
+      return pickWorkspace(registry, wanted);
+    };
+  }
+  try {
+    auto result = store_->initializeStorage(options);
+    tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
+    context_.emplace(masterdata::Context{*tracker_, hooks_, wallClock});
+  } catch (const store::StorageLockedError&) {
+    throw UserError("errors.dataLocked");
+  }
+}
+
+// The tracker's destructor waits for the last write.
+CliSession::~CliSession() {
+  context_.reset();
+  tracker_.reset();
+}
+
+void CliSession::finish() {
+  tracker_->flushPersistence();
+  if (tracker_->persistFailed()) throw UserError("errors.commandNotSaved");
+}
+
+std::string languageOf(const std::filesystem::path& dataFolder) {
+  store::StorageSite site(dataFolder);
+  return text::interfaceLanguage(site.preferences());
+}
+
+}  // namespace tikra::cli
