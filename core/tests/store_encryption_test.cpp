@@ -230,15 +230,11 @@ TEST(StoreEncryption, APassKilledAtAnyMomentLeavesEverythingUnderExactlyOnePassw
   ASSERT_EQ(opensWith(), std::vector<std::string>{passwords[1]});
   current = 1;
 
-  std::mt19937 random(20261214);
-  constexpr int kTrials = 24;
+  int trials = 0;
   int finished = 0;
-  for (int trial = 0; trial < kTrials; ++trial) {
-    SCOPED_TRACE(trial);
-    // Spread over the whole pass and a little past it, each at a random point of its slice.
-    std::uniform_real_distribution<double> within(trial, trial + 1.0);
-    const auto at = std::chrono::microseconds(static_cast<std::int64_t>(
-        static_cast<double>(whole.count()) * 1.2 * within(random) / kTrials));
+  const auto killedAt = [&](std::chrono::microseconds at) {
+    SCOPED_TRACE(trials);
+    ++trials;
     pass(at);
     const auto opening = opensWith();
     ASSERT_EQ(opening.size(), 1u);
@@ -246,10 +242,25 @@ TEST(StoreEncryption, APassKilledAtAnyMomentLeavesEverythingUnderExactlyOnePassw
     const std::size_t now = opening.front() == passwords[0] ? 0 : 1;
     if (now != current) ++finished;
     current = now;
+  };
+  std::mt19937 random(20261214);
+  constexpr int kTrials = 24;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    // Spread over the whole pass and a little past it, each at a random point of its slice.
+    std::uniform_real_distribution<double> within(trial, trial + 1.0);
+    killedAt(std::chrono::microseconds(static_cast<std::int64_t>(
+        static_cast<double>(whole.count()) * 1.2 * within(random) / kTrials)));
   }
-  // Kills both before and after the commit were met: the test saw both outcomes.
+  // On a loaded machine a pass may take far longer or shorter than the one measured. Until
+  // kills both before and after the commit were met, kill later (or earlier) still.
+  double scale = 1.2;
+  for (int extra = 0; extra < 8 && (finished == 0 || finished == trials); ++extra) {
+    scale = finished == 0 ? scale * 2 : scale / 2;
+    killedAt(std::chrono::microseconds(
+        static_cast<std::int64_t>(static_cast<double>(whole.count()) * scale)));
+  }
   EXPECT_GT(finished, 0);
-  EXPECT_LT(finished, kTrials);
+  EXPECT_LT(finished, trials);
 }
 
 }  // namespace
