@@ -50,6 +50,11 @@ test("a backup in the chosen folder brings the old data back after a safety back
     await page.getByText(backup.stored).waitFor();
     await history.getByTestId("backup-row").first().waitFor();
     assert.equal(await history.getByTestId("backup-row").count(), 1);
+    // The row names the backup by its time, not by its file name.
+    assert.match(
+      await history.getByTestId("backup-row").first().innerText(),
+      /\d{1,2}:\d{2}/,
+    );
     await page.screenshot({ path: outputPath("backup-history.png") });
 
     await invoke(page, "project_add", { name: "After" });

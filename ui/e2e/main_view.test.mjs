@@ -47,8 +47,9 @@ async function settlesAt(page, state, equal, failure) {
   }
 }
 
-// The header's buttons: the views that exist so far are the timesheet, the invoices and the
-// calendar, buttons of their own in a wide window and entries of the views menu in a narrow one.
+// The header's buttons: the views that exist so far are the timesheet, the invoices, the
+// statistics, the calendar and the backup history, buttons of their own in a wide window and
+// entries of the views menu in a narrow one.
 const headerButtons = (...views) => [
   "header.sidebar",
   "header.clock",
@@ -59,12 +60,23 @@ const headerButtons = (...views) => [
   "header.settings",
 ];
 // Without a project the views have nothing to show; their buttons say why they wait.
-const LOCKED = ["header.timesheet", "header.invoices", "header.calendar"];
+const LOCKED = [
+  "header.timesheet",
+  "header.invoices",
+  "header.statistics",
+  "header.calendar",
+];
 
 for (const [viewport, HEADER_BUTTONS] of [
   [
     undefined,
-    headerButtons("header.timesheet", "header.invoices", "header.calendar"),
+    headerButtons(
+      "header.timesheet",
+      "header.invoices",
+      "header.statistics",
+      "header.calendar",
+      "header.backupHistory",
+    ),
   ],
   [{ width: 420, height: 800 }, headerButtons("header.views")],
 ]) {
