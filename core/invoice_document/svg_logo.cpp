@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/invoice_document/cairo_handles.h"
 #include "core/invoice_document/page_geometry.h"
