@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format ccache mold
   # libraries
   libwebkit2gtk-4.1-dev libgtk-3-dev libbrotli-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
-  libcpp-httplib-dev libicu-dev libcairo2-dev libfreetype-dev
+  libcpp-httplib-dev libicu-dev libcairo2-dev libfreetype-dev librsvg2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-x11 chromium sqlite3
   qpdf poppler-utils

@@ -36,7 +36,7 @@ struct Rule {
   Rgb colour;
 };
 
-// A PNG or JPEG logo as its data URL, placed in the box.
+// A PNG or JPEG logo as its data URL, placed in the box (an SVG logo arrives here as a PNG).
 struct Picture {
   double x = 0;
   double y = 0;

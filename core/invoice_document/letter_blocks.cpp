@@ -26,13 +26,10 @@ double senderHeader(DocumentCanvas& canvas, const DocumentParty& sender,
                     const std::string& phoneLabel) {
   double logoWidth = 0;
   double logoHeight = 0;
-  if (const auto logo = readLogo(sender.logo)) {
-    const auto width = logo->width * kPx;
-    const auto height = logo->height * kPx;
-    const auto scale = std::min({1.0, kLogoWidth / width, kLogoHeight / height});
-    logoWidth = width * scale;
-    logoHeight = height * scale;
-    canvas.picture(sender.logo, kLeft, kTop, logoWidth, logoHeight);
+  if (const auto logo = placeLogo(sender.logo, kLogoWidth, kLogoHeight)) {
+    logoWidth = logo->width;
+    logoHeight = logo->height;
+    canvas.picture(logo->dataUrl, kLeft, kTop, logoWidth, logoHeight);
   }
   const auto width = kContentWidth - (logoWidth > 0 ? logoWidth + 32 * kPx : 0);
   auto y = kTop;

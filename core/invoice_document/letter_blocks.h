@@ -17,8 +17,9 @@ struct LabelledValue {
   std::string value;
 };
 
-// Logo at the top left (PNG or JPEG, 96 dpi, scaled down to at most 65 × 24 mm) and the sender's
-// lines right-aligned: name, address lines, "<phoneLabel> <phone>", e-mail. Answers its end.
+// Logo at the top left (PNG or JPEG at 96 dpi, or SVG drawn as a picture; scaled down to at most
+// 65 × 24 mm, see logo_image.h) and the sender's lines right-aligned: name, address lines,
+// "<phoneLabel> <phone>", e-mail. Answers its end.
 double senderHeader(DocumentCanvas& canvas, const DocumentParty& sender,
                     const std::string& phoneLabel);
 

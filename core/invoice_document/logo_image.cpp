@@ -1,7 +1,11 @@
 #include "core/invoice_document/logo_image.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "core/invoice_document/page_geometry.h"
+#include "core/invoice_document/svg_logo.h"
+#include "core/model/logo.h"
 #include "core/util/base64.h"
 
 namespace tikra::invoice_document {
@@ -9,6 +13,7 @@ namespace {
 
 constexpr std::string_view kPng = "data:image/png;base64,";
 constexpr std::string_view kJpeg = "data:image/jpeg;base64,";
+constexpr std::string_view kSvg = "data:image/svg+xml;base64,";
 
 std::uint32_t bigEndian(std::string_view bytes, std::size_t at, std::size_t length) {
   std::uint32_t value = 0;
@@ -61,6 +66,22 @@ std::optional<LogoImage> readLogo(std::string_view dataUrl) {
   if (!(image.jpeg ? jpegSize(image) : pngSize(image))) return std::nullopt;
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
   return image;
+}
+
+std::optional<PlacedLogo> placeLogo(std::string_view dataUrl, double maxWidth, double maxHeight) {
+  // Checked before anything is decoded or parsed, so an oversized logo costs nothing.
+  if (dataUrl.size() > model::kMaxLogoBytes) return std::nullopt;
+  if (dataUrl.starts_with(kSvg)) {
+    const auto svg = fromBase64(dataUrl.substr(kSvg.size()));
+    if (!svg) return std::nullopt;
+    return placeSvgLogo(*svg, maxWidth, maxHeight);
+  }
+  const auto logo = readLogo(dataUrl);
+  if (!logo) return std::nullopt;
+  const auto width = logo->width * kPx;
+  const auto height = logo->height * kPx;
+  const auto scale = std::min({1.0, maxWidth / width, maxHeight / height});
+  return PlacedLogo{std::string(dataUrl), width * scale, height * scale};
 }
 
 }  // namespace tikra::invoice_document

@@ -10,18 +10,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/invoice_document/cairo_handles.h"
 #include "core/invoice_document/invoice_fonts.h"
 #include "core/invoice_document/logo_image.h"
 
 namespace tikra::invoice_document {
 namespace {
-
-template <typename T, void (*Free)(T*)>
-struct Freer {
-  void operator()(T* value) const { Free(value); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, Freer<cairo_surface_t, cairo_surface_destroy>>;
-using Context = std::unique_ptr<cairo_t, Freer<cairo_t, cairo_destroy>>;
 
 cairo_font_face_t* fontFace(bool bold) {
   // Made once and kept: cairo holds the FreeType face for the life of the process.
@@ -30,11 +24,6 @@ cairo_font_face_t* fontFace(bool bold) {
   static cairo_font_face_t* const boldFace =
       cairo_ft_font_face_create_for_ft_face(invoiceFont(true).face(), 0);
   return bold ? boldFace : regular;
-}
-
-cairo_status_t appendBytes(void* target, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(target)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
 }
 
 void setColour(cairo_t* cr, const Rgb& colour) {
@@ -87,18 +76,7 @@ struct Painter {
           image.get(), CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(data->data()),
           data->size(), [](void* held) { delete static_cast<std::string*>(held); }, data);
     } else {
-      struct Reader {
-        std::string_view rest;
-      } reader{logo->bytes};
-      image.reset(cairo_image_surface_create_from_png_stream(
-          [](void* closure, unsigned char* out, unsigned int length) {
-            auto& source = static_cast<Reader*>(closure)->rest;
-            if (source.size() < length) return CAIRO_STATUS_READ_ERROR;
-            std::copy_n(source.data(), length, out);
-            source.remove_prefix(length);
-            return CAIRO_STATUS_SUCCESS;
-          },
-          &reader));
+      image = pngSurface(logo->bytes);
     }
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_save(cr);
@@ -116,7 +94,7 @@ std::string renderPdf(const DisplayList& list) {
   std::string bytes;
   {
     Surface surface(
-        cairo_pdf_surface_create_for_stream(appendBytes, &bytes, list.width, list.height));
+        cairo_pdf_surface_create_for_stream(appendToString, &bytes, list.width, list.height));
     Context cr(cairo_create(surface.get()));
     for (const auto& page : list.pages) {
       for (const auto& item : page.items) std::visit(Painter{cr.get()}, item);

@@ -1,15 +1,19 @@
 // The invoice PDF checked with the PDF tools a user's programs would meet: its structure (qpdf),
-// its text in reading order (pdftotext) and its embedded fonts (pdffonts).
+// its text in reading order (pdftotext), its embedded fonts (pdffonts) and images (pdfimages).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
 
+#include "core/invoice_document/logo_image.h"
 #include "core/invoice_document/pdf_render.h"
 #include "core/tests/helpers/temp_folder.h"
 #include "core/tests/invoice_document_test_support.h"
+#include "core/util/base64.h"
 
 namespace tikra::testing {
 namespace {
@@ -70,6 +74,28 @@ TEST_F(InvoicePdf, TextExtractsInReadingOrderAndBothFontsAreEmbedded) {
     const auto row = fonts.substr(line, fonts.find('\n', line) - line);
     EXPECT_NE(row.find(" yes yes "), std::string::npos) << "embedded subset expected: " << row;
   }
+}
+
+TEST_F(InvoicePdf, SvgLogoIsEmbeddedAsTheImageThePreviewShows) {
+  auto record = invoiceRecord(1);
+  record["company"]["logo"] =
+      "data:image/svg+xml;base64," +
+      toBase64(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="50">)"
+               R"(<circle cx="25" cy="25" r="20" fill="#0a6"/></svg>)");
+  const auto list = invoiceLayout(record);
+  const auto& items = list.pages[0].items;
+  const auto found = std::find_if(items.begin(), items.end(), [](const auto& item) {
+    return std::holds_alternative<invoice_document::Picture>(item);
+  });
+  ASSERT_NE(found, items.end());
+  const auto& picture = std::get<invoice_document::Picture>(*found);
+  const auto png = invoice_document::readLogo(picture.dataUrl);
+  ASSERT_TRUE(png && !png->jpeg) << "the preview gets the raster, not the SVG";
+
+  const auto path = write(record);
+  const auto images = runTool("pdfimages -list '" + path + "'").output;
+  const auto size = std::to_string(png->width) + " +" + std::to_string(png->height) + " ";
+  EXPECT_TRUE(std::regex_search(images, std::regex("\\n +1 +0 +image +" + size))) << images;
 }
 
 TEST_F(InvoicePdf, ManyItemsGoToTimesheetPagesAfterTheTotals) {

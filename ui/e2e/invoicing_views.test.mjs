@@ -1,8 +1,8 @@
 // The invoicing views against the real host: a timesheet selection handed to the invoice panel
 // (three selected, one not billable: two billed, one left out), the draft preview, a blank IBAN
 // that allows a preview but no invoice, the settings sections that mend it, the invoice overview,
-// and a hostile SVG logo drawn only as an inert image. Screenshots of each view in both themes
-// at desktop size and at the narrowest window.
+// and a hostile SVG logo drawn only as an inert image (in the preview as the core's PNG of it).
+// Screenshots of each view in both themes at desktop size and at the narrowest window.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { DESKTOP, invoke, localeTable, openApp } from "./app_page.mjs";
@@ -254,6 +254,16 @@ test("a hostile SVG logo is kept only as an inert image", async () => {
   );
   await page.locator("[data-modal-close]").click();
   await section.waitFor({ state: "detached" });
+
+  // The preview shows the PNG the core drew from it, the same picture the PDF embeds.
+  await panel().locator("[data-invoice-preview-draft]").click();
+  const draft = page.locator('[data-invoice-preview-pane="draft"]');
+  const logo = draft.locator("[data-invoice-preview] image").first();
+  await logo.waitFor();
+  assert.match(await logo.getAttribute("href"), /^data:image\/png;base64,/);
+  await page.keyboard.press("Escape");
+  await draft.waitFor({ state: "detached" });
+
   assert.equal(await page.evaluate(() => window.__logoRan ?? false), false);
   assert.deepEqual(outside, []);
   assert.deepEqual(problems, []);
