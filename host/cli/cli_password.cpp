@@ -21,6 +21,8 @@ void restoreAndDie(int signal) {
 }
 
 // Echo off for as long as it lives; Ctrl-C or a kill in between still gives the echo back.
+// Ctrl-Z is left to the shell, which keeps a stopped job's terminal settings and brings them back
+// with the job, so the echo stays off after `fg`.
 class QuietTerminal {
  public:
   QuietTerminal() {
@@ -38,7 +40,7 @@ class QuietTerminal {
   QuietTerminal& operator=(const QuietTerminal&) = delete;
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   std::vector<sighandler_t> previous_;
 };
 
