@@ -18,6 +18,7 @@
 #include "host/app/update_cleanup.h"
 #include "host/app/window_module.h"
 #include "host/cli/cli_commands.h"
+#include "host/cli/cli_password.h"
 #include "host/commands/app_commands.h"
 #include "host/commands/backup_commands.h"
 #include "host/commands/backup_folder_commands.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
   if (tikra::cli::namesCommand(arguments)) {
     const bool terminal = isatty(STDOUT_FILENO) == 1;
     const char* noColour = std::getenv("NO_COLOR");
-    tikra::cli::Io io{std::cout, std::cerr, terminal, terminal && !(noColour && *noColour)};
+    tikra::cli::Io io{std::cout, std::cerr, terminal, terminal && !(noColour && *noColour),
+                      [] { return tikra::cli::readPassword(std::cerr); }};
     const int status = tikra::cli::runCommandLine(arguments, io);
     std::cout.flush();
     return status;

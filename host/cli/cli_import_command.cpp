@@ -83,7 +83,7 @@ int runImport(const Invocation& call, Io& io) {
   const bool dryRun = call.flag("--dry-run");
   // The file is read and checked before the data is opened: a broken file never waits for it.
   const auto batch = tracking::readImport(*format, readFile(call.arguments[1]), options);
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto report =
       tracking::importEntries(session.context(), batch, session.language(), dryRun).value;
   session.finish();

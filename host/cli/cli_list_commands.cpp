@@ -150,7 +150,7 @@ std::vector<std::string> groupsOf(const Invocation& call) {
 
 int runLog(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto now = session.context().now();
   const auto& language = session.language();
   session.tracker().read([&](const model::State& state) {
@@ -187,7 +187,7 @@ int runLog(const Invocation& call, Io& io) {
 int runReport(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
   const auto keys = groupsOf(call);
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto now = session.context().now();
   const auto& language = session.language();
   std::map<std::vector<std::string>, model::Ms> sums;
@@ -228,7 +228,7 @@ int runReport(const Invocation& call, Io& io) {
 
 int runProjects(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   Rows table = session.tracker().read([](const model::State& state) {
     const auto totals = masterdata::getProjectTotals(state);
     Rows rows;
@@ -248,7 +248,7 @@ int runProjects(const Invocation& call, Io& io) {
 
 int runWorkspaces(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto opened = session.store().activeWorkspace().id;
   Rows table;
   for (const auto& record : workspace::listWorkspaces(session.store())) {

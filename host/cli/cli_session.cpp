@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/masterdata/name_lookup.h"
+#include "core/safety/app_security.h"
 #include "core/text/display_preferences.h"
 #include "core/util/user_error.h"
 
@@ -22,25 +23,34 @@ std::string pickWorkspace(const workspace::Registry& registry, const std::string
   return registry.workspaces[masterdata::requireOneName(wanted, names, "workspace-not-found")].id;
 }
 
+// The data key the password yields (null without encryption); refuses a wrong password as the
+// lock screen does. Nothing is asked while no password is set up.
+std::shared_ptr<const safety::DataKey> unlock(store::KeyValueStore& preferences,
+                                              const std::function<safety::Secret()>& askPassword) {
+  safety::AppSecurity security(preferences);
+  if (!security.status().locked) return nullptr;
+  const auto password = askPassword ? askPassword() : safety::Secret();
+  if (!security.unlock(password)) throw UserError("appLock.wrong");
+  return security.dataKey();
+}
+
 }  // namespace
 
 CliSession::CliSession(const std::filesystem::path& dataFolder,
-                       const std::optional<std::string>& workspace)
+                       const std::optional<std::string>& workspace,
+                       const std::function<safety::Secret()>& askPassword)
     : site_(dataFolder), store_(std::make_unique<store::StateStore>(site_)) {
   language_ = text::interfaceLanguage(site_.preferences());
+  store_->setDataKey(unlock(site_.preferences(), askPassword));
   store::StoreOptions options;
   if (workspace) {
     options.pickWorkspace = [wanted = *workspace](const workspace::Registry& registry) {
       return pickWorkspace(registry, wanted);
     };
   }
-  try {
-    auto result = store_->initializeStorage(options);
-    tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
-    context_.emplace(masterdata::Context{*tracker_, hooks_, wallClock});
-  } catch (const store::StorageLockedError&) {
-    throw UserError("errors.dataLocked");
-  }
+  auto result = store_->initializeStorage(options);
+  tracker_ = std::make_unique<store::Tracker>(*store_, std::move(result.state));
+  context_.emplace(masterdata::Context{*tracker_, hooks_, wallClock});
 }
 
 // The tracker's destructor waits for the last write.

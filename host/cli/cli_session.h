@@ -3,17 +3,20 @@
 // the core's operations take. Changes go through the tracker like a window's, so they are written
 // with the store's revision rule and a running window or serve host takes them at once. Closing
 // waits until the last change is stored.
-// Opening refuses with errors.dataLocked while the stored data is sealed with a key this process
-// does not hold.
+// With an app password or encryption set up, opening asks for the password once (`askPassword`),
+// checks it as the lock screen does and opens the data with the data key; a wrong password
+// refuses with appLock.wrong ("Wrong password.") before anything is read or changed.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/masterdata/context.h"
 #include "core/plugins/hook_bus.h"
+#include "core/safety/secret.h"
 #include "core/store/state_store.h"
 #include "core/store/storage_site.h"
 #include "core/store/tracker.h"
@@ -23,7 +26,8 @@ namespace tikra::cli {
 class CliSession {
  public:
   // `workspace`: a workspace's id, or its name as name_lookup.h matches names.
-  CliSession(const std::filesystem::path& dataFolder, const std::optional<std::string>& workspace);
+  CliSession(const std::filesystem::path& dataFolder, const std::optional<std::string>& workspace,
+             const std::function<safety::Secret()>& askPassword);
   ~CliSession();
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;

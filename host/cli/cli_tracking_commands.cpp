@@ -65,7 +65,7 @@ model::Ms timeArgument(const std::string& text, model::Ms now, std::string_view 
 }  // namespace
 
 int runStatus(const Invocation& call, Io& io) {
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto now = session.context().now();
   const auto line = session.tracker().read([&](const model::State& state) -> std::string {
     if (!state.activeTimer) {
@@ -99,7 +99,7 @@ int runStatus(const Invocation& call, Io& io) {
 }
 
 int runStart(const Invocation& call, Io& io) {
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   auto& ctx = session.context();
   const auto target = targetOf(session, call);
   const auto previous = session.tracker().read(
@@ -131,7 +131,7 @@ int runStart(const Invocation& call, Io& io) {
 }
 
 int runStop(const Invocation& call, Io& io) {
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   const auto entry = tracking::stopTimer(session.context(), std::nullopt).value;
   session.finish();
   const auto name = session.tracker().read([&](const model::State& state) {
@@ -149,7 +149,7 @@ int runAdd(const Invocation& call, Io& io) {
   if (!from || (to.has_value() == duration.has_value())) {
     throw UsageError("add needs --from and either --to or --duration");
   }
-  CliSession session(dataFolder(call), call.workspace);
+  CliSession session(dataFolder(call), call.workspace, io.askPassword);
   auto& ctx = session.context();
   const auto now = ctx.now();
   const auto start = timeArgument(*from, now, "--from");

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/safety/secret.h"
+
 namespace tikra::cli {
 
 struct OptionSpec {
@@ -39,12 +41,14 @@ struct Invocation {
   bool flag(std::string_view option) const { return flags.contains(option); }
 };
 
-// Where a command writes: stdout and stderr, and whether stdout is a terminal that takes colour.
+// Where a command writes: stdout and stderr, and whether stdout is a terminal that takes colour;
+// and where it gets the password when the data is locked (cli_password.h in the program).
 struct Io {
   std::ostream& out;
   std::ostream& err;
   bool terminal = false;
   bool colour = false;
+  std::function<safety::Secret()> askPassword;
 };
 
 struct CommandSpec {

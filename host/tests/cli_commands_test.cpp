@@ -32,7 +32,7 @@ class CommandLineTest : public ::testing::Test {
     arguments.insert(arguments.begin(), {"--data-dir", folder_.string()});
     std::ostringstream out;
     std::ostringstream err;
-    Io io{out, err, false, false};
+    Io io{out, err, false, false, {}};
     const int status = runCommandLine(arguments, io);
     return {status, out.str(), err.str()};
   }
@@ -47,7 +47,7 @@ class CommandLineTest : public ::testing::Test {
   // activities, a blocked lunch hour on 5 March 2024, and a second workspace.
   void seed() {
     store::StorageSite(folder_).preferences().set("tikranext-locale", "en");
-    CliSession session(folder_, std::nullopt);
+    CliSession session(folder_, std::nullopt, {});
     session.tracker().change([](model::State& state) {
       model::Customer customer;
       customer.id = "c";
@@ -177,7 +177,7 @@ TEST_F(CommandLineTest, InvocationsAnswerStatusOutputAndRefusals) {
     }
   }
   // The refused start on Backoffice left the selection where the stopped timer put it.
-  CliSession session(folder_, std::nullopt);
+  CliSession session(folder_, std::nullopt, {});
   EXPECT_EQ(session.tracker().state().selectedProjectId, "r");
 }
 
