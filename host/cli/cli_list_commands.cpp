@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/masterdata/queries.h"
+#include "core/text/text_catalog.h"
 #include "core/tracking/local_time.h"
 #include "core/tracking/period_names.h"
 #include "core/tracking/timesheet_csv.h"
@@ -252,7 +253,11 @@ int runWorkspaces(const Invocation& call, Io& io) {
   const auto opened = session.store().activeWorkspace().id;
   Rows table;
   for (const auto& record : workspace::listWorkspaces(session.store())) {
-    table.push_back({record.id, record.name, std::string(workspace::toString(record.type)),
+    // The first workspace has no name of its own; the window shows it by its default name.
+    const auto name = record.name.empty()
+                          ? text::t(session.language(), "app.sidebar.defaultWorkspace")
+                          : record.name;
+    table.push_back({record.id, name, std::string(workspace::toString(record.type)),
                      std::string(workspace::toString(record.status)),
                      record.id == opened ? "yes" : ""});
   }

@@ -19,7 +19,11 @@ const Record& named(const std::vector<Record>& records, std::string_view name,
 }  // namespace
 
 std::filesystem::path dataFolder(const Invocation& call) {
-  return app::resolveFolders(call.dataDir).data;
+  // Made when missing, as the window makes it at its first start: a command may be the first
+  // thing run on a new machine.
+  auto folder = app::resolveFolders(call.dataDir).data;
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 const model::Project& projectNamed(const model::State& state, std::string_view name) {

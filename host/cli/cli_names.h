@@ -11,6 +11,7 @@
 
 namespace tikra::cli {
 
+// The data folder the invocation names (or the per-user one), made when missing.
 std::filesystem::path dataFolder(const Invocation& call);
 
 const model::Project& projectNamed(const model::State& state, std::string_view name);

@@ -159,6 +159,9 @@ TEST_F(CommandLineTest, InvocationsAnswerStatusOutputAndRefusals) {
        ""},
       {{"--workspace", "nowhere", "status"}, 1, "", "The workspace was not found."},
       {{"workspaces", "--format", "csv"}, 0, ",Side work,self_managed,active,\n", ""},
+      {{"workspaces", "--format", "csv"}, 0, ",Default workspace,self_managed,active,yes\n", ""},
+      // A data folder that does not exist yet is made, as the window makes it.
+      {{"--data-dir", (folder_ / "new" / "data").string(), "status"}, 1, "No timer running", ""},
       {{"frobnicate"}, 2, "", "unknown command frobnicate"},
       {{"start"}, 2, "", "start needs PROJECT"},
       {{"stop", "--json"}, 2, "", "unknown option --json for stop"},
