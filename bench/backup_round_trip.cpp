@@ -59,7 +59,7 @@ bool roundTrip(const std::filesystem::path& root) {
   source.store.writeFile("tikranext.mail", "template.txt", "Hello");
   const auto original = model::serializeState(source.tracker.state());
   const auto backup =
-      safety::makeBackupDocument(source.tracker, source.store, {"de", "dark"}, w.now).text;
+      safety::makeBackupDocument(source.tracker, source.store, {"de", "dark"}, w.now, {}).text;
 
   {
     Window target(root / "everything");

@@ -497,7 +497,7 @@ void backupPlain(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
       const auto made = safety::makeBackupDocument(session().tracker(), session().store(),
-                                                   {"de", "light"}, w.now);
+                                                   {"de", "light"}, w.now, {});
       bytes = made.text.size();
       benchmark::DoNotOptimize(bytes);
     }
@@ -517,7 +517,7 @@ void restorePlain(benchmark::State& state) {
     tracker.flushPersistence();
     const auto expected = model::serializeState(tracker.state());
     const auto text =
-        safety::makeBackupDocument(tracker, session().store(), {"de", "light"}, w.now).text;
+        safety::makeBackupDocument(tracker, session().store(), {"de", "light"}, w.now, {}).text;
     int dropped = -1;
     for (auto _ : state) {
       const auto result = safety::restoreBackup(tracker, safety::parseBackupText(text),
