@@ -1,8 +1,9 @@
 // Proves that a backup brings a workspace back whole: the generated workspace, with plugin
 // files, is backed up in one data folder and restored in a fresh one, completely and "data
-// only". After a complete restore the restored document, serialised, and its hash equal the
-// original's, as do the files, also after the folder is opened again; "data only" keeps the
-// receiving workspace's company and settings but takes every record.
+// only", as a plain backup and as an encrypted one (opened with the password). After a complete
+// restore the restored document, serialised, and its hash equal the original's, as do the files,
+// also after the folder is opened again; "data only" keeps the receiving workspace's company and
+// settings but takes every record.
 //   tikra_backup_round_trip [--size=large|tiny]
 #include <functional>
 #include <iostream>
@@ -10,6 +11,8 @@
 #include "bench/bench_workload.h"
 #include "core/model/state_json.h"
 #include "core/safety/backup_service.h"
+#include "core/safety/backup_size.h"
+#include "core/util/user_error.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ struct Window {
   store::Tracker tracker;
 };
 
+constexpr std::string_view kPassword = "Grüße an das Büro";
+
 bool fail(const char* what) {
   std::cerr << what << "\n";
   return false;
@@ -48,7 +53,15 @@ bool sameFiles(store::StateStore& a, store::StateStore& b) {
          });
 }
 
-bool roundTrip(const std::filesystem::path& root) {
+// The backup text as a restore receives it: read, and opened when encrypted.
+model::Json opened(const std::string& text) {
+  const safety::Secret password{std::string(kPassword)};
+  auto document = safety::openBackup(safety::parseBackupText(text), {}, &password);
+  if (!document) throw std::runtime_error("the backup does not open with its password");
+  return std::move(*document);
+}
+
+bool roundTrip(const std::filesystem::path& root, const safety::BackupKey& key) {
   const auto& w = bench::workload();
   Window source(root / "source");
   source.tracker.replaceState(w.document);
@@ -59,13 +72,28 @@ bool roundTrip(const std::filesystem::path& root) {
   source.store.writeFile("tikranext.mail", "template.txt", "Hello");
   const auto original = model::serializeState(source.tracker.state());
   const auto backup =
-      safety::makeBackupDocument(source.tracker, source.store, {"de", "dark"}, w.now).text;
+      safety::makeBackupDocument(source.tracker, source.store, {"de", "dark"}, w.now, key).text;
+  // Sealed and base64-encoded, the large workspace's backup (52 MB plain) grows to 69 MB, past
+  // the one size limit: it must then be refused as too large, clearly, not half read.
+  if (key.active() && backup.size() > safety::kBackupSizeLimit) {
+    std::cout << "the encrypted backup of " << backup.size() << " bytes exceeds the size limit\n";
+    try {
+      opened(backup);
+    } catch (const UserError& refused) {
+      if (refused.key() == "errors.importFileTooLarge") return true;
+    }
+    return fail("the encrypted backup beyond the size limit was not refused as too large");
+  }
+  if (key.active() != backup.starts_with("{\n  \"application\": \"TikraNext\",\n  \"format\": "
+                                         "\"tikranext-backup\",\n  \"formatVersion\": 2")) {
+    return fail("the backup is not encrypted as asked");
+  }
 
   {
     Window target(root / "everything");
     target.store.writeFile("tikranext.notes", "stale.md", "goes");
-    const auto result = safety::restoreBackup(target.tracker, safety::parseBackupText(backup),
-                                              safety::RestoreMode::Everything);
+    const auto result =
+        safety::restoreBackup(target.tracker, opened(backup), safety::RestoreMode::Everything);
     if (result.droppedTotal != 0) return fail("the complete restore dropped records");
     const auto restored = model::serializeState(target.tracker.state());
     if (restored != original) return fail("the restored document differs");
@@ -83,8 +111,7 @@ bool roundTrip(const std::filesystem::path& root) {
   Window dataOnly(root / "data-only");
   dataOnly.tracker.change([](model::State& state) { state.company.name = "Receiving office"; },
                           {"company"});
-  safety::restoreBackup(dataOnly.tracker, safety::parseBackupText(backup),
-                        safety::RestoreMode::DataOnly);
+  safety::restoreBackup(dataOnly.tracker, opened(backup), safety::RestoreMode::DataOnly);
   const auto taken = dataOnly.tracker.state();
   const auto& from = source.tracker.state();
   if (taken.company.name != "Receiving office") return fail("data only changed the company");
@@ -103,7 +130,9 @@ int main(int argc, char** argv) {
   const auto folder = makeFolder();
   bool same = false;
   try {
-    same = roundTrip(folder);
+    auto made = safety::createDataKey(kPassword, 1000);
+    same = roundTrip(folder / "plain", {}) &&
+           roundTrip(folder / "encrypted", {std::move(made.key), std::move(made.parameters)});
   } catch (const std::exception& e) {
     std::cerr << "failed: " << e.what() << "\n";
   }

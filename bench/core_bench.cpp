@@ -490,25 +490,39 @@ void invoiceDocument(benchmark::State& state, bool toPdf) {
   });
 }
 
-// The backup as the page asks for it: the document with its files, laid out as text.
-void backupPlain(benchmark::State& state) {
+// The data key of an installation with at-rest encryption, derived once with the real count.
+const safety::BackupKey& encryptionKey() {
+  static const safety::BackupKey key = [] {
+    auto made = safety::createDataKey("Grüße an das Büro");
+    return safety::BackupKey{std::move(made.key), std::move(made.parameters)};
+  }();
+  return key;
+}
+
+// The backup as the page asks for it: the document with its files, laid out as text; plain, or
+// sealed with the data key (`key` active).
+void backupMade(benchmark::State& state, const safety::BackupKey& key) {
   const Workload& w = workload();
   guarded(state, [&] {
     std::size_t bytes = 0;
+    bool encrypted = !key.active();
     for (auto _ : state) {
       const auto made = safety::makeBackupDocument(session().tracker(), session().store(),
-                                                   {"de", "light"}, w.now);
+                                                   {"de", "light"}, w.now, key);
       bytes = made.text.size();
+      encrypted = made.encrypted;
       benchmark::DoNotOptimize(bytes);
     }
     if (bytes < model::serializeState(w.state).size()) {
       reportFailure("the backup is smaller than the document");
     }
+    if (encrypted != key.active()) reportFailure("the backup is not encrypted as asked");
   });
 }
 
-// Reading the backup text, validating, normalising and storing the whole document.
-void restorePlain(benchmark::State& state) {
+// Reading the backup text, opening it with the current key when encrypted, validating,
+// normalising and storing the whole document.
+void restoreMade(benchmark::State& state, const safety::BackupKey& key) {
   const Workload& w = workload();
   guarded(state, [&] {
     auto& tracker = session().tracker();
@@ -517,11 +531,19 @@ void restorePlain(benchmark::State& state) {
     tracker.flushPersistence();
     const auto expected = model::serializeState(tracker.state());
     const auto text =
-        safety::makeBackupDocument(tracker, session().store(), {"de", "light"}, w.now).text;
+        safety::makeBackupDocument(tracker, session().store(), {"de", "light"}, w.now, key).text;
     int dropped = -1;
     for (auto _ : state) {
-      const auto result = safety::restoreBackup(tracker, safety::parseBackupText(text),
-                                                safety::RestoreMode::Everything);
+      // The large workspace's encrypted backup is beyond the size limit (parseBackupText would
+      // refuse it); its line measures the work a restore does past that check.
+      auto document = safety::openBackup(
+          key.active() ? model::Json::parse(text) : safety::parseBackupText(text), key);
+      if (!document) {
+        reportFailure("the backup does not open with the current key");
+        break;
+      }
+      const auto result =
+          safety::restoreBackup(tracker, std::move(*document), safety::RestoreMode::Everything);
       tracker.flushPersistence();
       dropped = result.droppedTotal;
     }
@@ -542,8 +564,14 @@ void registerAll() {
   add("normalizeState/in_place", normalizeInPlace);
   add("serializeState", serialize);
   add("load/parse_and_normalize", parseAndNormalize);
-  add("backup/plain", backupPlain)->Iterations(4);
-  add("backup/restore_plain", restorePlain)->Iterations(4);
+  add("backup/plain", [](benchmark::State& s) { backupMade(s, {}); })->Iterations(4);
+  add("backup/restore_plain", [](benchmark::State& s) { restoreMade(s, {}); })->Iterations(4);
+  add("backup/encrypted", [](benchmark::State& s) {
+    backupMade(s, encryptionKey());
+  })->Iterations(4);
+  add("backup/restore_encrypted", [](benchmark::State& s) {
+    restoreMade(s, encryptionKey());
+  })->Iterations(4);
   add("store/update_project/returns", [](benchmark::State& s) {
     projectEdit(s, false);
   })->Iterations(8);

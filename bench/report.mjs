@@ -30,6 +30,8 @@ const CORE = [
   ["serializeState", "serialising the large document", CPU, 150],
   ["backup/plain", "plain backup of the large workspace", WALL, 1000],
   ["backup/restore_plain", "restoring the plain backup, until stored", WALL, 1000],
+  ["backup/encrypted", "encrypted backup of the large workspace", WALL, 1000],
+  ["backup/restore_encrypted", "restoring the encrypted backup, until stored", WALL, 1000],
   [
     "load/parse_and_normalize",
     "opening: parse the stored text and normalise",

@@ -49,6 +49,12 @@ std::shared_ptr<const DataKey> AppSecurity::dataKey() const {
   return unlocked_ ? key_ : nullptr;
 }
 
+BackupKey AppSecurity::backupKey() const {
+  auto key = dataKey();
+  if (!key) return {};
+  return {std::move(key), keyParameters()};
+}
+
 void AppSecurity::forget() {
   lock();
 }

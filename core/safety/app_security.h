@@ -18,6 +18,7 @@
 
 #include "core/safety/app_lock.h"
 #include "core/safety/data_key.h"
+#include "core/safety/encrypted_backup.h"
 #include "core/store/key_value_store.h"
 #include "core/store/state_store.h"
 
@@ -46,6 +47,8 @@ class AppSecurity {
   void lock();
   // The key a store of this process opens with; null without encryption or while locked.
   std::shared_ptr<const DataKey> dataKey() const;
+  // The data key with the stored key parameters, for encrypted backups; empty as dataKey().
+  BackupKey backupKey() const;
   // After "Reset app" wiped everything: nothing is set up, nothing locked.
   void forget();
 

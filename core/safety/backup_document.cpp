@@ -39,6 +39,17 @@ model::Json filesMember(const std::vector<store::FileContent>& files) {
   return out;
 }
 
+// `,"data":<state>` and, when there are any, `,"files":[...]`.
+void appendDataAndFiles(std::string& out, const model::State& state,
+                        const std::vector<store::FileContent>& files) {
+  out += ",\"data\":";
+  model::appendState(out, state);
+  if (!files.empty()) {
+    out += ",\"files\":";
+    appendJson(out, filesMember(files));
+  }
+}
+
 }  // namespace
 
 std::string isoUtcMs(std::int64_t ms) {
@@ -53,8 +64,7 @@ std::string isoUtcMs(std::int64_t ms) {
   return text;
 }
 
-std::string createBackup(model::State state, const BackupOptions& options) {
-  if (!options.includeDeviceSecrets) model::removeDeviceSecrets(state.plugins);
+model::Json backupHead(const BackupOptions& options) {
   model::Json head;
   head["application"] = "TikraNext";
   head["format"] = "tikranext-backup";
@@ -67,17 +77,29 @@ std::string createBackup(model::State state, const BackupOptions& options) {
   head["scope"] = {{"workspaces", "one"},
                    {"deviceSecrets", options.includeDeviceSecrets},
                    {"files", options.files.size()}};
+  return head;
+}
+
+std::string createBackup(model::State state, const BackupOptions& options) {
+  if (!options.includeDeviceSecrets) model::removeDeviceSecrets(state.plugins);
   // The head is small; the state is written by the store's own writer straight into the text.
-  std::string compact = toJsonText(head);
+  std::string compact = toJsonText(backupHead(options));
   compact.pop_back();
-  compact += ",\"data\":";
-  model::appendState(compact, state);
-  if (!options.files.empty()) {
-    compact += ",\"files\":";
-    appendJson(compact, filesMember(options.files));
-  }
+  appendDataAndFiles(compact, state, options.files);
   compact += '}';
   return indentJson(compact, kLaidOutLevels);
+}
+
+std::string backupContent(model::State state, const BackupOptions& options) {
+  if (!options.includeDeviceSecrets) model::removeDeviceSecrets(state.plugins);
+  const auto head = backupHead(options);
+  std::string compact = toJsonText(model::Json{{"storageKey", head["storageKey"]},
+                                               {"preferences", head["preferences"]},
+                                               {"workspace", head["workspace"]}});
+  compact.pop_back();
+  appendDataAndFiles(compact, state, options.files);
+  compact += '}';
+  return compact;
 }
 
 }  // namespace tikra::safety

@@ -36,6 +36,12 @@ struct BackupOptions {
 // Takes the state by value: removing the secrets changes the copy only.
 std::string createBackup(model::State state, const BackupOptions& options);
 
+// The members application … scope of the plain document, as written.
+model::Json backupHead(const BackupOptions& options);
+// The compact JSON text an encrypted backup seals: {storageKey, preferences, workspace, data,
+// files?} with the same values as the plain document.
+std::string backupContent(model::State state, const BackupOptions& options);
+
 // "2025-03-31T12:00:00.000Z"
 std::string isoUtcMs(std::int64_t ms);
 

@@ -44,8 +44,13 @@ bool isBackupEnvelope(const Json& value) {
 
 Json encryptForBackup(const Json& value, const DataKey* key,
                       const std::optional<KeyParameters>& parameters) {
+  return encryptTextForBackup(value.dump(), key, parameters);
+}
+
+Json encryptTextForBackup(std::string_view plainJson, const DataKey* key,
+                          const std::optional<KeyParameters>& parameters) {
   if (!key || !parameters) throw CryptoError("data-encryption-not-active");
-  return envelopeOf(key->sealText(value.dump()), parameters->iterations, parameters->salt);
+  return envelopeOf(key->sealText(plainJson), parameters->iterations, parameters->salt);
 }
 
 Json encryptWithPassword(const Json& value, std::string_view password, double iterations) {

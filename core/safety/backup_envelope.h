@@ -20,6 +20,9 @@ bool isBackupEnvelope(const Json& value);
 // "data-encryption-not-active" without a key or parameters.
 Json encryptForBackup(const Json& value, const DataKey* key,
                       const std::optional<KeyParameters>& parameters);
+// The same for a value already written as JSON text (a backup's content is written, not built).
+Json encryptTextForBackup(std::string_view plainJson, const DataKey* key,
+                          const std::optional<KeyParameters>& parameters);
 // Sealed with a key drawn for it (fresh salt); CryptoError "data-encryption-password-too-short".
 Json encryptWithPassword(const Json& value, std::string_view password,
                          double iterations = kDataKeyIterations);

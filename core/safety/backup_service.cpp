@@ -2,7 +2,6 @@
 
 #include "core/safety/backup_size.h"
 #include "core/safety/backup_validation.h"
-#include "core/safety/encrypted_backup.h"
 #include "core/util/json_indent.h"
 #include "core/util/user_error.h"
 
@@ -46,7 +45,8 @@ bool holdsData(const model::State& state) {
 }
 
 MadeBackup makeBackupDocument(store::Tracker& tracker, store::StateStore& store,
-                              const BackupPreferences& preferences, std::int64_t nowMs) {
+                              const BackupPreferences& preferences, std::int64_t nowMs,
+                              const BackupKey& key) {
   BackupOptions options;
   try {
     options.files = store.collectFiles();
@@ -57,16 +57,20 @@ MadeBackup makeBackupDocument(store::Tracker& tracker, store::StateStore& store,
   options.preferences = preferences;
   options.nowMs = nowMs;
   auto state = tracker.state();
-  if (state.settings.encryptBackups && store.dataKeyActive()) {
-    options.includeDeviceSecrets = true;
-    return {encryptBackup(createBackup(std::move(state), options)), true};
+  if (state.settings.encryptBackups && key.active()) {
+    return {encryptBackup(std::move(state), std::move(options), key), true};
   }
   return {createBackup(std::move(state), options), false};
 }
 
+std::optional<model::Json> openBackup(model::Json document, const BackupKey& key,
+                                      const Secret* password) {
+  if (!isEncryptedBackup(document)) return document;
+  return decryptBackup(document, key, password);
+}
+
 store::ReplaceResult restoreBackup(store::Tracker& tracker, model::Json document,
                                    RestoreMode mode) {
-  if (isEncryptedBackup(document)) document = decryptBackup(document);
   if (auto problem = validateBackup(document)) throw UserError("errors." + *problem);
   store::Tracker::PluginFiles files;
   if (document.is_object() && document.contains("scope")) files = filesOf(document);

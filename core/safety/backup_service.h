@@ -5,10 +5,12 @@
 //   deep) → errors.backupReadFailed.
 // - makeBackupDocument: the backup of the active workspace with its plugin files. Files that
 //   cannot be collected fail the backup (errors.backupFilesFailed) rather than yielding a backup
-//   that silently lacks them. With at-rest encryption active and `encryptBackups` on, the
-//   backup would be encrypted (encrypted_backup.h), which this build refuses.
-// - restoreBackup: an encrypted backup is opened first (encrypted_backup.h); then the document
-//   is validated (errors.<problem code>), and the state is replaced whole ("everything") or its
+//   that silently lacks them. With at-rest encryption active (`key`) and `encryptBackups` on,
+//   the backup is encrypted (encrypted_backup.h) and carries the device secrets.
+// - openBackup: the document to restore; an encrypted one opened with `password` or, without,
+//   the current key — nothing when it does not open.
+// - restoreBackup: the (opened) document is validated (errors.<problem code>), and the state is
+// replaced whole ("everything") or its
 //   work data taken ("data only"), together with the plugin files in one transaction when the
 //   document has a `scope` (its `files`, an absent list counting as none); older documents
 //   leave the files alone. Onboarding counts as completed afterwards. Making the safety backup
@@ -20,6 +22,7 @@
 #include <string_view>
 
 #include "core/safety/backup_document.h"
+#include "core/safety/encrypted_backup.h"
 #include "core/store/tracker.h"
 
 namespace tikra::safety {
@@ -36,7 +39,11 @@ struct MadeBackup {
   bool encrypted = false;
 };
 MadeBackup makeBackupDocument(store::Tracker& tracker, store::StateStore& store,
-                              const BackupPreferences& preferences, std::int64_t nowMs);
+                              const BackupPreferences& preferences, std::int64_t nowMs,
+                              const BackupKey& key);
+
+std::optional<model::Json> openBackup(model::Json document, const BackupKey& key,
+                                      const Secret* password = nullptr);
 
 enum class RestoreMode { Everything, DataOnly };
 store::ReplaceResult restoreBackup(store::Tracker& tracker, model::Json document, RestoreMode mode);

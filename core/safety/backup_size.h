@@ -1,5 +1,6 @@
 // The one size limit of a backup: its text when made, stored in or read from the backup folder,
-// listed there, or chosen as a file to restore. 64 MiB holds the largest workspaces with room.
+// listed there, or chosen as a file to restore. 64 MiB holds the largest workspaces plain with
+// room; encrypted (a third larger, base64), the largest go past it (docs/backups.md).
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "core/safety/backup_service.h"
 #include "core/safety/backup_size.h"
 #include "core/safety/backup_validation.h"
+#include "core/safety/crypto.h"
 #include "core/safety/encrypted_backup.h"
 #include "core/util/json_indent.h"
 #include "core/util/user_error.h"
@@ -179,7 +180,7 @@ TEST(BackupText, CraftedTextsAreRefusedQuickly) {
   EXPECT_NO_THROW(parseBackupText("{\"a\":\"" + std::string(10000, '[') + "\"}"));
 }
 
-TEST(BackupText, EncryptedBackupsAreRecognisedAndRefusedClearly) {
+TEST(EncryptedBackup, RecognisedByTheEnvelopeShape) {
   const Json envelope = {{"enc", "aes-256-gcm"}, {"kdf", "pbkdf2-sha256"}, {"iterations", "310000"},
                          {"salt", "c2FsdA=="},   {"iv", "aXY="},           {"ct", "Y3Q="}};
   const Json encrypted = {
@@ -191,7 +192,113 @@ TEST(BackupText, EncryptedBackupsAreRecognisedAndRefusedClearly) {
   damaged = encrypted;
   damaged["encryption"].erase("iv");
   EXPECT_FALSE(isEncryptedBackup(damaged));
-  EXPECT_EQ(errorKeyOf([&] { decryptBackup(encrypted); }), "errors.backupEncryptedUnsupported");
+  damaged = encrypted;
+  damaged["format"] = "other";
+  EXPECT_FALSE(isEncryptedBackup(damaged));
+  // Well formed, but nothing opens it: no key, and no password fits.
+  EXPECT_EQ(decryptBackup(encrypted, {}), std::nullopt);
+  const Secret password(std::string("irgendein Passwort"));
+  EXPECT_EQ(decryptBackup(encrypted, {}, &password), std::nullopt);
+}
+
+class EncryptedBackupTest : public ::testing::Test {
+ protected:
+  static BackupKey keyFor(std::string_view password) {
+    auto made = createDataKey(password, 1000);
+    return {std::move(made.key), std::move(made.parameters)};
+  }
+
+  EncryptedBackupTest() {
+    state.plugins.settings["tikranext.mail"] = {{"host", "h"}, {"deviceSecrets", {{"pw", "x"}}}};
+    model::Project project;
+    project.id = "p1";
+    project.name = "Kunde Müller";
+    state.projects.push_back(project);
+    options.nowMs = 1743424530123;
+    options.preferences = {"de", "dark"};
+    workspace::WorkspaceRecord record;
+    record.id = "ws_team";
+    record.name = "Büro Nord";
+    record.type = workspace::WorkspaceType::TeamMember;
+    options.workspace = record;
+    options.files = {{"tikranext.notes", "a.md", "text"}};
+  }
+
+  model::State state = model::createEmptyState();
+  BackupOptions options;
+  const BackupKey key = keyFor("richtiges Passwort");
+};
+
+TEST_F(EncryptedBackupTest, OnlyApplicationFormatTimeScopeAndTypeStayReadable) {
+  const auto text = encryptBackup(state, options, key);
+  const auto document = Json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& [member, value] : document.items()) keys.push_back(member);
+  EXPECT_EQ(keys, (std::vector<std::string>{"application", "format", "formatVersion", "exportedAt",
+                                            "scope", "workspaceType", "encryption"}));
+  EXPECT_TRUE(text.starts_with("{\n  \"application\": \"TikraNext\",\n"));
+  EXPECT_EQ(document["formatVersion"], 2);
+  EXPECT_EQ(document["exportedAt"], "2025-03-31T12:35:30.123Z");
+  EXPECT_EQ(document["workspaceType"], "team_member");
+  EXPECT_EQ(document["scope"]["deviceSecrets"], true);
+  EXPECT_EQ(document["encryption"]["salt"], key.parameters->salt);
+  EXPECT_EQ(document["encryption"]["iterations"], 1000);
+  for (const char* hidden : {"Müller", "Büro", "ws_team", "deviceSecrets\":{", "a.md"}) {
+    EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+  }
+  EXPECT_TRUE(isEncryptedBackup(document));
+  EXPECT_EQ(validateBackup(document), "backupEncrypted");
+  EXPECT_THROW(encryptBackup(state, options, {}), CryptoError);
+}
+
+TEST_F(EncryptedBackupTest, OpensToThePlainDocumentWithSecrets) {
+  const auto document = Json::parse(encryptBackup(state, options, key));
+  options.includeDeviceSecrets = true;
+  const auto plain = Json::parse(createBackup(state, options));
+  const Secret right(std::string("richtiges Passwort"));
+  const Secret wrong(std::string("falsches Passwort"));
+  const auto elsewhere = keyFor("richtiges Passwort");  // same password, another salt
+  struct Case {
+    const char* what;
+    BackupKey key;
+    const Secret* password;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"the current key", key, nullptr, true},
+      {"the password, without a key here", {}, &right, true},
+      {"the password, with another key here", elsewhere, &right, true},
+      {"a wrong password", key, &wrong, false},
+      {"another key without a password", elsewhere, nullptr, false},
+      {"no key and no password", {}, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    const auto opened = decryptBackup(document, c.key, c.password);
+    ASSERT_EQ(opened.has_value(), c.opens) << c.what;
+    if (opened) {
+      EXPECT_EQ(*opened, plain) << c.what;
+    }
+  }
+  EXPECT_EQ(validateBackup(plain), std::nullopt);
+}
+
+TEST_F(EncryptedBackupTest, CraftedEnvelopesOpenToNothingQuickly) {
+  const auto document = Json::parse(encryptBackup(state, options, key));
+  const Secret right(std::string("richtiges Passwort"));
+  const auto crafted = [&](const char* member, Json value) {
+    auto copy = document;
+    copy["encryption"][member] = std::move(value);
+    return copy;
+  };
+  const Json cases[] = {
+      crafted("iterations", 1e12), crafted("iterations", 0),           crafted("iterations", 1.5),
+      crafted("iterations", -5),   crafted("salt", "kein base64 ###"), crafted("ct", "AAAA"),
+      crafted("iv", ""),
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decryptBackup(c, key, &right), std::nullopt) << c["encryption"].dump();
+    EXPECT_EQ(decryptBackup(c, key), std::nullopt) << c["encryption"].dump();
+  }
 }
 
 }  // namespace

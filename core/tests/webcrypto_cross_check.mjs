@@ -3,6 +3,9 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { webcrypto } from "node:crypto";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { test } from "node:test";
 
 const { subtle } = webcrypto;
@@ -171,4 +174,110 @@ test("an app lock hash made by Node verifies in the core, and the core's hash eq
     256,
   );
   assert.equal(made.hash, b64(new Uint8Array(again)));
+});
+
+const backedUpState = {
+  version: 1,
+  projects: [{ id: "p_site", name: "Baustelle Größe ☕", color: "#336699" }],
+  entries: [
+    {
+      id: "e_1",
+      projectId: "p_site",
+      startTime: 1743400000000,
+      durationMs: 3600000,
+      note: "Besprechung mit Jürgen 🚀",
+    },
+  ],
+  company: { name: "Büro Nord" },
+};
+
+async function encryptedBackupFromNode(backupPassword) {
+  const salt = getRandomValues(new Uint8Array(16));
+  const content = {
+    storageKey: "tikranext-v1",
+    preferences: { locale: "de", theme: "dark" },
+    data: backedUpState,
+    workspace: { id: "ws_default", name: "Büro", type: "self_managed" },
+    files: [{ pluginId: "tikranext.notes", name: "heute.md", text: "# ☕" }],
+  };
+  const sealed = await seal(
+    await deriveKey(backupPassword, salt, iterations),
+    JSON.stringify(content),
+  );
+  return {
+    application: "TikraNext",
+    format: "tikranext-backup",
+    formatVersion: 2,
+    exportedAt: "2025-03-31T12:35:30.123Z",
+    scope: { workspaces: "one", deviceSecrets: true, files: 1 },
+    workspaceType: "self_managed",
+    encryption: {
+      enc: "aes-256-gcm",
+      kdf: "pbkdf2-sha256",
+      iterations,
+      salt: b64(salt),
+      ...sealed,
+    },
+  };
+}
+
+test("an encrypted backup written with Web Crypto restores in the core, only with its password", async () => {
+  const text = JSON.stringify(await encryptedBackupFromNode(password), null, 2);
+  const folder = mkdtempSync(join(tmpdir(), "tikra-cross-"));
+  try {
+    assert.equal(
+      core(["restore-backup", "Grüße 🔐 sichet", folder], text),
+      "refused",
+    );
+    const restored = JSON.parse(
+      core(["restore-backup", password, folder], text),
+    );
+    assert.deepEqual(
+      restored.projects.map((project) => project.name),
+      ["Baustelle Größe ☕"],
+    );
+    assert.equal(restored.entries[0].note, "Besprechung mit Jürgen 🚀");
+    assert.equal(restored.company.name, "Büro Nord");
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("an encrypted backup written by the core opens with Web Crypto and shows only its head", async () => {
+  const text = core(
+    ["make-backup", password, String(iterations)],
+    JSON.stringify(backedUpState),
+  );
+  const document = JSON.parse(text);
+  assert.deepEqual(Object.keys(document), [
+    "application",
+    "format",
+    "formatVersion",
+    "exportedAt",
+    "scope",
+    "workspaceType",
+    "encryption",
+  ]);
+  assert.equal(document.formatVersion, 2);
+  assert.ok(!text.includes("Baustelle") && !text.includes("Büro"));
+  const { encryption } = document;
+  const key = await deriveKey(
+    password,
+    unb64(encryption.salt),
+    encryption.iterations,
+  );
+  const content = JSON.parse(await open(key, encryption));
+  assert.deepEqual(Object.keys(content), [
+    "storageKey",
+    "preferences",
+    "workspace",
+    "data",
+    "files",
+  ]);
+  assert.equal(content.storageKey, "tikranext-v1");
+  assert.deepEqual(content.preferences, { locale: "de", theme: "dark" });
+  assert.equal(content.workspace.name, "Büro");
+  assert.equal(content.data.projects[0].name, "Baustelle Größe ☕");
+  assert.equal(content.data.entries[0].note, "Besprechung mit Jürgen 🚀");
+  assert.equal(content.files[0].text, "# Notizen ☕");
 });

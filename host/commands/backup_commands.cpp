@@ -4,7 +4,6 @@
 #include "core/safety/backup_names.h"
 #include "core/safety/backup_service.h"
 #include "core/safety/backup_validation.h"
-#include "core/safety/encrypted_backup.h"
 #include "core/text/display_preferences.h"
 #include "host/backup_folder/backup_folder.h"
 
@@ -57,12 +56,12 @@ Json workspaceOf(const model::Json& document) {
 
 // Made before anything is restored over data; a failure stops the restore unchanged.
 Json safetyBackup(host::CoreSession& core, store::KeyValueStore& preferences,
-                  const host::Downloads& downloads, model::Ms now) {
+                  const safety::BackupKey& key, const host::Downloads& downloads, model::Ms now) {
   auto& tracker = core.tracker();
   if (!safety::holdsData(tracker.state())) return nullptr;
   auto& store = core.initializedStore();
   const auto made =
-      safety::makeBackupDocument(tracker, store, currentPreferences(preferences), now);
+      safety::makeBackupDocument(tracker, store, currentPreferences(preferences), now, key);
   const auto folder = preferences.get(kBackupFolderKey).value_or("");
   if (folder.empty()) {
     return downloads.offer(
@@ -74,6 +73,15 @@ Json safetyBackup(host::CoreSession& core, store::KeyValueStore& preferences,
   } catch (const host::BackupFolderError&) {
     throw UserError("errors.safetyBackupFailed");
   }
+}
+
+// The chosen backup, an encrypted one opened with the password given or the current key.
+std::optional<model::Json> openedBackup(const Call& call, const safety::BackupKey& key) {
+  auto document = chosenBackup(call);
+  const auto password = call.args.optional<std::string>("password");
+  if (!password) return safety::openBackup(std::move(document), key);
+  const safety::Secret secret(*password);
+  return safety::openBackup(std::move(document), key, &secret);
 }
 
 safety::RestoreMode restoreMode(const Call& call) {
@@ -92,8 +100,9 @@ void registerBackupCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& 
     const auto core = sessions.of(call.session);
     auto& tracker = core->tracker();
     const auto at = now();
-    const auto made = safety::makeBackupDocument(
-        tracker, core->initializedStore(), currentPreferences(sessions.site().preferences()), at);
+    const auto made = safety::makeBackupDocument(tracker, core->initializedStore(),
+                                                 currentPreferences(sessions.site().preferences()),
+                                                 at, sessions.security().backupKey());
     const auto name = isSafety ? safety::safetyBackupDownloadName(at, made.encrypted)
                                : safety::backupDownloadName(at, made.encrypted);
     auto answer = downloads.offer({name, "application/json", made.text});
@@ -107,8 +116,9 @@ void registerBackupCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& 
     auto& tracker = core->tracker();
     auto& store = core->initializedStore();
     const auto at = now();
-    const auto made = safety::makeBackupDocument(
-        tracker, store, currentPreferences(sessions.site().preferences()), at);
+    const auto made = safety::makeBackupDocument(tracker, store,
+                                                 currentPreferences(sessions.site().preferences()),
+                                                 at, sessions.security().backupKey());
     const auto name = inFolder([&] {
       return host::storeNewBackup(folder, made.text, false, made.encrypted, at,
                                   store.activeWorkspace().id);
@@ -122,29 +132,30 @@ void registerBackupCommands(bridge::Dispatcher& dispatcher, host::CoreSessions& 
         {"status", std::string(model::toString(model::backupReminderStatus(settings, now())))}};
   });
   dispatcher.add("backup_inspect", Runs::Serial, [&sessions](const Call& call) {
-    const auto document = chosenBackup(call);
     const auto core = sessions.of(call.session);
-    const bool encrypted = safety::isEncryptedBackup(document);
-    const auto problem = encrypted ? std::nullopt : safety::validateBackup(document);
-    return Json{{"encrypted", encrypted},
+    const auto document = openedBackup(call, sessions.security().backupKey());
+    const auto problem = document ? safety::validateBackup(*document) : std::nullopt;
+    return Json{{"needsPassword", !document},
                 {"problem", problem ? Json(*problem) : Json()},
-                {"workspace", workspaceOf(document)},
+                {"workspace", document ? workspaceOf(*document) : Json()},
                 {"holdsData", safety::holdsData(core->tracker().state())}};
   });
   dispatcher.add("backup_restore", Runs::Serial, [&sessions, downloads, now](const Call& call) {
     const auto mode = restoreMode(call);
-    auto document = chosenBackup(call);
+    const auto key = sessions.security().backupKey();
+    auto opened = openedBackup(call, key);
     const auto core = sessions.of(call.session);
     auto& preferences = sessions.site().preferences();
     // Checked before the safety backup, so a backup that cannot be restored changes nothing.
-    if (safety::isEncryptedBackup(document)) document = safety::decryptBackup(document);
+    if (!opened) throw UserError("backup.password.mismatch");
+    auto document = std::move(*opened);
     if (auto problem = safety::validateBackup(document)) throw UserError("errors." + *problem);
     const Json backupPreferences = mode == safety::RestoreMode::Everything &&
                                            document.contains("preferences") &&
                                            document["preferences"].is_object()
                                        ? Json::parse(document["preferences"].dump())
                                        : Json();
-    auto safetyAnswer = safetyBackup(*core, preferences, downloads, now());
+    auto safetyAnswer = safetyBackup(*core, preferences, key, downloads, now());
     const auto result = safety::restoreBackup(core->tracker(), std::move(document), mode);
     return Json{{"dropped", Json::parse(result.dropped.toJson().dump())},
                 {"droppedTotal", result.droppedTotal},

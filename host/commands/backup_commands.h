@@ -4,18 +4,20 @@
 //   backup_store {folder}         → {fileName, encrypted}: a new backup in the backup folder
 //       (errors as the folder commands, bare codes); sets `lastBackupAt`.
 //   backup_reminder               → {status: "disabled"|"due"|"current"}, for the start-up notice.
-//   backup_inspect {text} | {folder, fileName} → {encrypted, problem, workspace, holdsData}:
-//       what the restore dialog needs to know before it asks (`problem` is a problem code or
-//       null; `workspace` the backup's {id, name, type, link?} or null; `holdsData` whether
-//       the current workspace holds data, so a safety backup will be made).
-//   backup_restore {text} | {folder, fileName}, {mode: "everything"|"dataOnly"} →
+//   backup_inspect {text} | {folder, fileName}, {password?} →
+//       {needsPassword, problem, workspace, holdsData}: what the restore dialog needs to know
+//       before it asks. `needsPassword`: an encrypted backup that neither the password given
+//       nor the current data key opens (then the rest says nothing about it); `problem` a
+//       problem code or null; `workspace` the backup's {id, name, type, link?} or null;
+//       `holdsData` whether the current workspace holds data, so a safety backup will be made.
+//   backup_restore {text} | {folder, fileName}, {password?}, {mode: "everything"|"dataOnly"} →
 //       {dropped, droppedTotal, preferences, safety}: the safety backup first — into the
 //       backup folder set in the preferences, else as a download — and nothing is restored
 //       when it fails (errors.safetyBackupFailed); `safety` is null (nothing to back up),
 //       {fileName} or the download answer; `preferences` the backup's {locale, theme} for
 //       "everything", else null. The page reloads afterwards.
 // Texts: errors.importFileTooLarge, errors.backupReadFailed, errors.<problem code>,
-// errors.backupEncryptedUnsupported, errors.backupFilesFailed, errors.persistFailed.
+// backup.password.mismatch, errors.backupFilesFailed, errors.persistFailed.
 #pragma once
 
 #include "host/bridge/dispatcher.h"

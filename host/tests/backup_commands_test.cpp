@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "core/safety/encrypted_backup.h"
 #include "host/backup_folder/backup_folder.h"
 #include "host/tests/storage_test_host.h"
 
@@ -128,15 +129,86 @@ TEST_F(BackupCommandsTest, RefusesWhatCannotBeRestoredBeforeAnythingIsWritten) {
       {"[1,2]", "errors.invalidBackup"},
       {"{\"projects\": [", "errors.backupReadFailed"},
       {std::string(100000, '[') + std::string(100000, ']'), "errors.backupReadFailed"},
-      {encrypted.dump(), "errors.backupEncryptedUnsupported"},
+      {encrypted.dump(), "backup.password.mismatch"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error(*page, "backup_restore", {{"text", c.text}, {"mode", "everything"}})["error"],
               c.key);
   }
-  EXPECT_EQ(value(*page, "backup_inspect", {{"text", encrypted.dump()}})["encrypted"], true);
+  EXPECT_EQ(value(*page, "backup_inspect", {{"text", encrypted.dump()}})["needsPassword"], true);
   EXPECT_TRUE(folderNames().empty());
   EXPECT_EQ(projectNames(), std::vector<std::string>{"Current"});
+}
+
+class EncryptedBackupCommandsTest : public BackupCommandsTest {
+ protected:
+  EncryptedBackupCommandsTest() {
+    value(*page, "security_set_password", {{"current", ""}, {"password", kPassword}});
+    value(*page, "security_set_encryption", {{"on", true}, {"current", kPassword}});
+  }
+
+  // A backup made in another installation with the same password (another salt).
+  static std::string foreignBackup(const std::vector<std::string>& projects) {
+    auto made = safety::createDataKey(kPassword, 1000);
+    model::State state = model::createEmptyState();
+    for (const auto& name : projects) {
+      model::Project project;
+      project.id = "p_" + name;
+      project.name = name;
+      state.projects.push_back(project);
+    }
+    safety::BackupOptions options;
+    options.nowMs = kNow;
+    return safety::encryptBackup(state, options, {std::move(made.key), std::move(made.parameters)});
+  }
+
+  static constexpr const char* kPassword = "Grüße sicher";
+};
+
+TEST_F(EncryptedBackupCommandsTest, OwnBackupsAreEncryptedAndRestoreWithoutAPassword) {
+  addProject("Before");
+  const auto stored = value(*page, "backup_store", {{"folder", folder.string()}});
+  EXPECT_EQ(stored["encrypted"], true);
+  const auto name = stored["fileName"].get<std::string>();
+  EXPECT_TRUE(name.ends_with(".enc.json")) << name;
+  const auto text = host::readBackup(folder.string(), name);
+  EXPECT_EQ(text.find("Before"), std::string::npos);
+  EXPECT_EQ(Json::parse(text)["formatVersion"], 2);
+
+  for (const char* mode : {"everything", "dataOnly"}) {
+    addProject("After");
+    const auto inspected = value(*page, "backup_inspect", {{"text", text}});
+    EXPECT_EQ(inspected["needsPassword"], false) << mode;
+    EXPECT_EQ(inspected["problem"], nullptr) << mode;
+    EXPECT_EQ(inspected["workspace"]["id"], "ws_default") << mode;
+    value(*page, "backup_restore", {{"text", text}, {"mode", mode}});
+    EXPECT_EQ(projectNames(), std::vector<std::string>{"Before"}) << mode;
+  }
+}
+
+TEST_F(EncryptedBackupCommandsTest, AForeignBackupNeedsItsPasswordAndAWrongOneChangesNothing) {
+  addProject("Current");
+  value(*page, "prefs_set", {{"key", "tikranext.backupFolder"}, {"value", folder.string()}});
+  const auto text = foreignBackup({"Foreign"});
+  EXPECT_EQ(value(*page, "backup_inspect", {{"text", text}})["needsPassword"], true);
+  const auto wrong = value(*page, "backup_inspect", {{"text", text}, {"password", "Grüße falsch"}});
+  EXPECT_EQ(wrong["needsPassword"], true);
+  EXPECT_EQ(error(*page, "backup_restore",
+                  {{"text", text}, {"password", "Grüße falsch"}, {"mode", "everything"}})["error"],
+            "backup.password.mismatch");
+  EXPECT_EQ(error(*page, "backup_restore", {{"text", text}, {"mode", "everything"}})["error"],
+            "backup.password.mismatch");
+  EXPECT_TRUE(folderNames().empty());
+  EXPECT_EQ(projectNames(), std::vector<std::string>{"Current"});
+
+  const auto right = value(*page, "backup_inspect", {{"text", text}, {"password", kPassword}});
+  EXPECT_EQ(right["needsPassword"], false);
+  EXPECT_EQ(right["problem"], nullptr);
+  value(*page, "backup_restore", {{"text", text}, {"password", kPassword}, {"mode", "everything"}});
+  EXPECT_EQ(projectNames(), std::vector<std::string>{"Foreign"});
+  // The safety backup of the replaced state is encrypted with the key here.
+  ASSERT_EQ(folderNames().size(), 1u);
+  EXPECT_TRUE(folderNames()[0].ends_with(".enc.json")) << folderNames()[0];
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // machine), "Back up now" in the backup history, a change, then "Load" of that backup restores
 // the old data after a safety backup of the changed state landed in the same folder. The
 // first-run wizard restores a downloaded backup file into an empty workspace, without a safety
-// backup, and does not come back.
+// backup, and does not come back. An encrypted backup from another data folder restores in the
+// settings once its password is given; the reminder switch there saves at once.
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
 import { test } from "node:test";
@@ -132,4 +133,61 @@ test("the first-run wizard restores a backup file and stays closed", async () =>
     },
     { welcome: true },
   );
+});
+
+test("an encrypted backup from elsewhere asks for its password, then restores", async () => {
+  const password = "Grüße sicher 1";
+  let file;
+  await visitHost(shared.browser, folders(), async (page) => {
+    await invoke(page, "security_set_password", { current: "", password });
+    await invoke(page, "security_set_encryption", {
+      on: true,
+      current: password,
+    });
+    await invoke(page, "project_add", { name: "Sealed" });
+    const offered = await invoke(page, "backup_download");
+    assert.equal(offered.encrypted, true);
+    assert.match(offered.fileName, /\.enc\.json$/);
+    file = {
+      name: offered.fileName,
+      mimeType: "application/json",
+      buffer: Buffer.from(offered.contentBase64, "base64"),
+    };
+    assert.ok(!file.buffer.toString("utf8").includes("Sealed"));
+  });
+
+  await visitHost(shared.browser, folders(), async (page, problems) => {
+    await invoke(page, "project_add", { name: "Here" });
+    await page.locator('[data-help="header.settings"]').click();
+    const dialog = page.getByRole("dialog", { name: settings.title });
+    await dialog
+      .getByRole("navigation")
+      .getByRole("button", { name: settings.sections.backup, exact: true })
+      .click();
+    // No at-rest encryption here: no switch, the plain notice.
+    await dialog.getByText(backup.settings.plainNotice).waitFor();
+    assert.equal(await dialog.getByLabel(backup.settings.encrypt).count(), 0);
+    await dialog.getByText(backup.settings.statusDue).waitFor();
+    await dialog.getByLabel(backup.settings.remind).uncheck();
+    await dialog.getByText(backup.settings.statusDisabled).waitFor();
+    assert.equal(await dialog.getByLabel(backup.settings.interval).count(), 0);
+
+    await page.getByTestId("backup-restore-file").setInputFiles(file);
+    const prompt = page.getByRole("dialog", { name: backup.password.title });
+    await prompt.getByText(backup.password.message).waitFor();
+    await prompt.getByLabel(backup.password.label).fill("falsch falsch");
+    await prompt.getByRole("button", { name: backup.password.submit }).click();
+    await prompt.getByText(backup.password.mismatch).waitFor();
+    assert.deepEqual(await projectNames(page), ["Here"]);
+
+    await prompt.getByLabel(backup.password.label).fill(password);
+    await prompt.getByRole("button", { name: backup.password.submit }).click();
+    const question = page.getByRole("dialog", { name: backup.restore.title });
+    await question
+      .getByRole("button", { name: backup.restore.everything })
+      .click();
+    await page.getByText(backup.restore.restored).waitFor();
+    assert.deepEqual(await projectNames(page), ["Sealed"]);
+    assert.deepEqual(problems, []);
+  });
 });

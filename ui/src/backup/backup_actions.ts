@@ -12,9 +12,11 @@ import {
   backupInspect,
   backupRestore,
   backupStore,
+  type BackupInspection,
   type BackupSource,
   type RestoreAnswer,
 } from "./backup_api";
+import { askBackupPassword } from "./password_prompt.svelte";
 import { folderErrorOf, readBackupFolder } from "./backup_folder";
 import {
   droppedDetails,
@@ -93,23 +95,41 @@ async function finishRestore(answer: RestoreAnswer, dataOnly: boolean) {
   showNotice(t(notice.key, notice.params));
 }
 
+interface Opened {
+  inspection: BackupInspection;
+  password?: string;
+}
+
+// An encrypted backup the current key does not open asks for the password until one fits or
+// the user cancels (null, silently).
+async function openBackup(source: BackupSource): Promise<Opened | null> {
+  const inspection = await backupInspect(source);
+  if (!inspection.needsPassword) return { inspection };
+  let opened: Opened | null = null;
+  const password = await askBackupPassword(async (candidate) => {
+    const again = await backupInspect(source, candidate);
+    if (again.needsPassword) return false;
+    opened = { inspection: again, password: candidate };
+    return true;
+  });
+  return password === null ? null : opened;
+}
+
 // Asks, then restores; resolves true once restored. Every refusal ends in a notice.
 export async function restoreFrom(source: BackupSource): Promise<boolean> {
-  let inspection;
+  let opened;
   let active;
   try {
-    [inspection, active] = await Promise.all([
-      backupInspect(source),
+    [opened, active] = await Promise.all([
+      openBackup(source),
       workspaceActive(),
     ]);
   } catch (error) {
     showNotice(failureText(error), { type: "error" });
     return false;
   }
-  if (inspection.encrypted) {
-    showNotice(t("errors.backupEncryptedUnsupported"), { type: "error" });
-    return false;
-  }
+  if (opened === null) return false;
+  const { inspection, password } = opened;
   if (inspection.problem) {
     showNotice(t(`errors.${inspection.problem}`), { type: "error" });
     return false;
@@ -132,6 +152,7 @@ export async function restoreFrom(source: BackupSource): Promise<boolean> {
     const answer = await backupRestore(
       source,
       dataOnly ? "dataOnly" : "everything",
+      password,
     );
     await finishRestore(answer, dataOnly);
     return true;

@@ -30,7 +30,9 @@ export type BackupSource =
   { text: string } | { folder: string; fileName: string };
 
 export interface BackupInspection {
-  encrypted: boolean;
+  // An encrypted backup that neither the password given nor the current key opens; the other
+  // members then say nothing about it.
+  needsPassword: boolean;
   problem: string | null;
   workspace: BackupWorkspace | null;
   holdsData: boolean;
@@ -69,19 +71,26 @@ export function backupStore(
   return call("backup_store", { folder });
 }
 
+// `password` opens an encrypted backup the current key does not.
 export function backupInspect(
   source: BackupSource,
+  password?: string,
   call: Invoke = defaultInvoke,
 ): Promise<BackupInspection> {
-  return call("backup_inspect", { ...source });
+  return call("backup_inspect", { ...source, ...withPassword(password) });
 }
 
 export function backupRestore(
   source: BackupSource,
   mode: RestoreMode,
+  password?: string,
   call: Invoke = defaultInvoke,
 ): Promise<RestoreAnswer> {
-  return call("backup_restore", { ...source, mode });
+  return call("backup_restore", { ...source, mode, ...withPassword(password) });
+}
+
+function withPassword(password: string | undefined) {
+  return password === undefined ? {} : { password };
 }
 
 export function backupReminder(
