@@ -19,7 +19,7 @@ const errors = localeTable("de", "errors");
 let page;
 let problems;
 let session = null;
-// The bridge commands the page sent, in order.
+// The bridge calls the page sent ({ command, args }), in order.
 const sent = [];
 
 // One page for all tests: each goes on from where the one before left the page.
@@ -33,7 +33,7 @@ useHostAndBrowser(async ({ browser, host }) => {
           request.method() === "POST" &&
           request.url().includes("/bridge/invoke")
         )
-          sent.push(JSON.parse(request.postData() ?? "{}").command);
+          sent.push(JSON.parse(request.postData() ?? "{}"));
       });
       // The page's clock runs with real time until a test moves it on.
       await fresh.clock.install({ time: Date.now() });
@@ -94,11 +94,15 @@ test("a timer runs, stops into an entry, which is edited and deleted", async () 
     () => !document.querySelector('[data-timer-toggle="start"]')?.disabled,
   );
   // The timer's and the manual entry's activity choice ask for the project's activities at the
-  // same moment; the host is asked once.
+  // same moment; the host is asked once. (The settings' activity scope asks for all activities,
+  // without a project, once the page is idle.)
   await page.locator('[data-help="manualEntry.now"]').waitFor();
   await page.waitForTimeout(300);
   assert.equal(
-    sent.slice(beforeSwitch).filter((c) => c === "activities_list").length,
+    sent
+      .slice(beforeSwitch)
+      .filter((c) => c.command === "activities_list" && c.args?.projectId)
+      .length,
     1,
   );
 
