@@ -257,12 +257,16 @@ test("two columns each hold their half of a long list, windowed alike", async ()
     await dialog.locator("[data-timesheet-period]").selectOption("all");
     await dialog.locator("[data-timesheet-search]").fill("archiv");
     // 300 rows, newest first: 299 … 150 on the left, 149 … 0 on the right.
+    // Until the search answers, the unfiltered list may already show an "Archiv" row in either
+    // column; the newest archive row heading the left column says the search has applied.
     const columns = dialog.locator(".columns.two .column");
+    await columns
+      .nth(0)
+      .locator("[data-entry-id]")
+      .first()
+      .getByText("Archiv 299", { exact: true })
+      .waitFor();
     await columns.nth(1).getByText("Archiv 149", { exact: true }).waitFor();
-    assert.match(
-      await columns.nth(0).locator("[data-entry-id]").first().textContent(),
-      /Archiv 299/,
-    );
     await dialog
       .locator(".list")
       .evaluate((list) => (list.scrollTop = list.scrollHeight));
