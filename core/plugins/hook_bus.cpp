@@ -28,6 +28,8 @@ void HookBus::emit(const std::string& event, const Json& payload, std::int64_t a
       if (subscription.event == event) handlers.push_back(subscription.handler);
     }
   }
+  // Bulk operations emit an event per record: with no one listening, the payload is never copied.
+  if (handlers.empty()) return;
   Json delivered = payload.is_object() ? payload : Json::object();
   delivered["type"] = event;
   delivered["at"] = atMs;

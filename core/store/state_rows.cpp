@@ -38,9 +38,15 @@ std::int64_t byteSize(const std::string& text) {
 // serializeState joins them. Reads one collection's rows at a time, each row when it is reached.
 class RowsText final : public TextSource {
  public:
-  // `codec` opens sealed rows when `open`; otherwise rows are given as they lie.
-  RowsText(Connection& connection, std::string recordId, const EnvelopeCodec* codec, bool open)
-      : connection_(connection), recordId_(std::move(recordId)), codec_(codec), open_(open) {
+  // `codec` opens sealed rows when `open`; otherwise rows are given as they lie. Collections in
+  // `leftOut` read as empty lists, and their rows are never touched.
+  RowsText(Connection& connection, std::string recordId, const EnvelopeCodec* codec, bool open,
+           std::span<const std::string_view> leftOut = {})
+      : connection_(connection),
+        recordId_(std::move(recordId)),
+        codec_(codec),
+        open_(open),
+        leftOut_(leftOut) {
     Statement members(connection_,
                       "SELECT name, data, sealed FROM state_members "
                       "WHERE state_id = ?1");
@@ -121,6 +127,11 @@ class RowsText final : public TextSource {
       ++part_;
       return true;
     }
+    if (std::find(leftOut_.begin(), leftOut_.end(), part.name) != leftOut_.end()) {
+      piece_ += "[]";
+      ++part_;
+      return true;
+    }
     piece_ += '[';
     rows_ = std::make_unique<Statement>(connection_,
                                         "SELECT data, sealed FROM state_records "
@@ -135,6 +146,7 @@ class RowsText final : public TextSource {
   std::string recordId_;
   const EnvelopeCodec* codec_;
   bool open_;
+  std::span<const std::string_view> leftOut_;
   std::map<std::string, std::string, std::less<>> members_;
   std::size_t size_ = 0;
 
@@ -221,13 +233,18 @@ void StateRows::writeMember(std::string_view recordId, const MemberWrite& member
 
 void StateRows::writeCollection(std::string_view recordId, const CollectionWrite& collection,
                                 const EnvelopeCodec* codec) {
+  Statement insert(connection_,
+                   "INSERT INTO state_records "
+                   "(state_id, collection, position, id, data, sealed, size) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  insert.bind(1, recordId).bind(2, collection.name);
   if (collection.whole) {
     Statement removed(connection_,
                       "DELETE FROM state_records WHERE state_id = ?1 AND collection = ?2");
     removed.bind(1, recordId).bind(2, collection.name).run();
     std::int64_t position = 0;
     for (const auto& record : collection.records) {
-      insertRecord(recordId, collection.name, record, position, codec);
+      insertRecord(insert, record, position, codec);
       position += kGap;
     }
     return;
@@ -240,28 +257,29 @@ void StateRows::writeCollection(std::string_view recordId, const CollectionWrite
     removed.bind(3, id).run();
     removed.reset();
   }
+  // Records added in a run at the end (an import) follow each other without asking where.
+  std::optional<Place> previous;
   for (const auto& record : collection.records) {
-    insertRecord(recordId, collection.name, record,
-                 placeFor(recordId, collection.name, record.after), codec);
+    const auto place = record.afterPrevious && previous && previous->last
+                           ? Place{previous->position + kGap, true}
+                           : placeFor(recordId, collection.name, record.after);
+    insertRecord(insert, record, place.position, codec);
+    previous = place;
   }
 }
 
-void StateRows::insertRecord(std::string_view recordId, std::string_view collection,
-                             const RecordText& record, std::int64_t position,
+void StateRows::insertRecord(Statement& insert, const RecordText& record, std::int64_t position,
                              const EnvelopeCodec* codec) {
   const auto [data, sealed] = rowText(record.text, codec);
-  Statement statement(connection_,
-                      "INSERT INTO state_records "
-                      "(state_id, collection, position, id, data, sealed, size) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  statement.bind(1, recordId).bind(2, collection).bind(3, position).bind(4, record.id);
-  statement.bindInPlace(5, data).bind(6, std::int64_t{sealed}).bind(7, byteSize(record.text));
-  statement.run();
+  insert.bind(3, position).bind(4, record.id);
+  insert.bindInPlace(5, data).bind(6, std::int64_t{sealed}).bind(7, byteSize(record.text));
+  insert.run();
+  insert.reset();
 }
 
 // A position right after `after` (or first) and before whatever follows it.
-std::int64_t StateRows::placeFor(std::string_view recordId, std::string_view collection,
-                                 const std::optional<RecordPlace>& after) {
+StateRows::Place StateRows::placeFor(std::string_view recordId, std::string_view collection,
+                                     const std::optional<RecordPlace>& after) {
   for (int attempt = 0;; ++attempt) {
     std::optional<std::int64_t> low;
     if (after) {
@@ -276,10 +294,10 @@ std::int64_t StateRows::placeFor(std::string_view recordId, std::string_view col
     following.step();
     const std::optional<std::int64_t> high =
         following.isNull(0) ? std::nullopt : std::optional(following.int64(0));
-    if (!low && !high) return 0;
-    if (!low) return *high - kGap;
-    if (!high) return *low + kGap;
-    if (*high - *low >= 2) return *low + (*high - *low) / 2;
+    if (!low && !high) return {0, true};
+    if (!low) return {*high - kGap, false};
+    if (!high) return {*low + kGap, true};
+    if (*high - *low >= 2) return {*low + (*high - *low) / 2, false};
     if (attempt > 0) throw LayoutMismatch("No room between two records");
     renumber(recordId, collection);
   }
@@ -429,13 +447,14 @@ std::optional<Changes> StateRows::changesBetween(std::string_view recordId, std:
 }
 
 bool StateRows::readDocument(std::string_view recordId, const EnvelopeCodec* codec,
-                             const std::function<void(const StateHead&, TextSource&)>& use) {
+                             const std::function<void(const StateHead&, TextSource&)>& use,
+                             std::span<const std::string_view> leftOut) {
   ReadTransaction transaction(connection_);
   const auto stored = head(recordId);
   if (!stored) return false;
   if (stored->inRows) {
     if (!codec && anySealed(connection_, recordId)) throw StorageLockedError();
-    RowsText text(connection_, std::string(recordId), codec, true);
+    RowsText text(connection_, std::string(recordId), codec, true, leftOut);
     use(*stored, text);
     return true;
   }

@@ -1,8 +1,11 @@
 #include "host/cli/cli_session.h"
 
+#include <array>
 #include <chrono>
 
 #include "core/masterdata/name_lookup.h"
+#include "core/store/pref_keys.h"
+#include "core/store/stored_value.h"
 #include "core/text/display_preferences.h"
 #include "core/util/user_error.h"
 
@@ -20,6 +23,27 @@ std::string pickWorkspace(const workspace::Registry& registry, const std::string
   std::vector<std::string> names;
   for (const auto& record : registry.workspaces) names.push_back(record.name);
   return registry.workspaces[masterdata::requireOneName(wanted, names, "workspace-not-found")].id;
+}
+
+// The chosen workspace's record as stored, or nullopt for anything a full open must handle.
+std::optional<store::PreloadedState> readIntact(store::StorageSite& site,
+                                                const std::optional<std::string>& workspace,
+                                                model::Ms now) {
+  static constexpr std::array<std::string_view, 1> kLeftOut = {"invoices"};
+  if (!std::filesystem::exists(site.databasePath())) return std::nullopt;
+  try {
+    const auto names = site.defaultNames();
+    store::Database database(site.databasePath());
+    const auto registry = store::readRegistry(database, nullptr, now);
+    const auto& record = workspace
+                             ? *registry.find(pickWorkspace(registry, *workspace))
+                             : workspace::selectActiveWorkspace(
+                                   registry, site.preferences().get(store::kActiveWorkspaceKey));
+    return store::readIntactState(database, record.recordId, now, names, kLeftOut);
+  } catch (const std::exception&) {
+    // The full open meets the same and says what it is.
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -52,6 +76,20 @@ CliSession::~CliSession() {
 void CliSession::finish() {
   tracker_->flushPersistence();
   if (tracker_->persistFailed()) throw UserError("errors.commandNotSaved");
+}
+
+WorkspaceView readWorkspace(const std::filesystem::path& dataFolder,
+                            const std::optional<std::string>& workspace) {
+  {
+    store::StorageSite site(dataFolder);
+    const auto now = wallClock();
+    if (auto intact = readIntact(site, workspace, now)) {
+      return {std::move(intact->state), text::interfaceLanguage(site.preferences()), now};
+    }
+  }
+  CliSession session(dataFolder, workspace);
+  auto state = session.tracker().read([](const model::State& stored) { return stored; });
+  return {std::move(state), session.language(), session.context().now()};
 }
 
 std::string languageOf(const std::filesystem::path& dataFolder) {
