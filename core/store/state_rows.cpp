@@ -57,14 +57,20 @@ class RowsText final : public TextSource {
       size += text.size() + 32;
       members_.emplace(members.text(0), std::move(text));
     }
+    // Counted a collection at a time: the rows of one that is left out are never visited.
     Statement records(connection_,
                       "SELECT COALESCE(SUM(size) + COUNT(*), 0) FROM state_records "
-                      "WHERE state_id = ?1");
+                      "WHERE state_id = ?1 AND collection = ?2");
     records.bind(1, recordId_);
-    records.step();
+    for (const auto& part : model::kDocumentParts) {
+      if (!part.collection || isLeftOut(part.name)) continue;
+      records.bind(2, part.name).step();
+      size += static_cast<std::size_t>(records.int64(0));
+      records.reset();
+    }
     // Rows that are sealed or read as they lie count by their plain size: the text is never
     // much longer, and a reader only sizes its buffers by this.
-    size_ = size + static_cast<std::size_t>(records.int64(0)) + 6 * 32;
+    size_ = size + 6 * 32;
   }
 
   std::size_t read(std::span<char> buffer) override {
@@ -90,6 +96,10 @@ class RowsText final : public TextSource {
   std::size_t size() const override { return std::max(size_, std::size_t{1}); }
 
  private:
+  bool isLeftOut(std::string_view collection) const {
+    return std::find(leftOut_.begin(), leftOut_.end(), collection) != leftOut_.end();
+  }
+
   std::string rowOf(std::string_view data, bool sealed) const {
     return open_ ? openRow(data, sealed, codec_) : std::string(data);
   }
@@ -127,7 +137,7 @@ class RowsText final : public TextSource {
       ++part_;
       return true;
     }
-    if (std::find(leftOut_.begin(), leftOut_.end(), part.name) != leftOut_.end()) {
+    if (isLeftOut(part.name)) {
       piece_ += "[]";
       ++part_;
       return true;
