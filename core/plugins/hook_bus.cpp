@@ -1,5 +1,6 @@
 #include "core/plugins/hook_bus.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace tikra::plugins {
@@ -18,6 +19,12 @@ std::function<void()> HookBus::on(std::string event, Handler handler) {
 void HookBus::remove(std::uint64_t id) {
   std::lock_guard lock(mutex_);
   std::erase_if(subscriptions_, [id](const Subscription& s) { return s.id == id; });
+}
+
+bool HookBus::listens(const std::string& event) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(subscriptions_.begin(), subscriptions_.end(),
+                     [&](const Subscription& subscription) { return subscription.event == event; });
 }
 
 void HookBus::emit(const std::string& event, const Json& payload, std::int64_t atMs) {
