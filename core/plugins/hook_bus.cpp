@@ -1,5 +1,6 @@
 #include "core/plugins/hook_bus.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace tikra::plugins {
@@ -20,6 +21,12 @@ void HookBus::remove(std::uint64_t id) {
   std::erase_if(subscriptions_, [id](const Subscription& s) { return s.id == id; });
 }
 
+bool HookBus::listens(const std::string& event) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(subscriptions_.begin(), subscriptions_.end(),
+                     [&](const Subscription& subscription) { return subscription.event == event; });
+}
+
 void HookBus::emit(const std::string& event, const Json& payload, std::int64_t atMs) {
   std::vector<Handler> handlers;
   {
@@ -28,6 +35,8 @@ void HookBus::emit(const std::string& event, const Json& payload, std::int64_t a
       if (subscription.event == event) handlers.push_back(subscription.handler);
     }
   }
+  // Bulk operations emit an event per record: with no one listening, the payload is never copied.
+  if (handlers.empty()) return;
   Json delivered = payload.is_object() ? payload : Json::object();
   delivered["type"] = event;
   delivered["at"] = atMs;

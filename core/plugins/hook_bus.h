@@ -27,6 +27,9 @@ class HookBus {
 
   // Returns the unsubscribe function; calling it more than once is harmless.
   std::function<void()> on(std::string event, Handler handler);
+  // Whether a handler is subscribed to `event`: an operation that emits once per record of a
+  // large batch skips building payloads no one hears.
+  bool listens(const std::string& event);
   // `payload` must be an object (null counts as an empty one).
   void emit(const std::string& event, const Json& payload, std::int64_t atMs);
 

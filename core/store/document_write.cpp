@@ -87,6 +87,9 @@ CollectionWrite collectionWrite(std::string_view name, const std::vector<Record>
   }
   for (const auto index : found) write.records.push_back(textOf(records[index]));
   placeAfterPredecessors(records, found, write.records);
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    write.records[i].afterPrevious = found[i] == found[i - 1] + 1;
+  }
   return write;
 }
 

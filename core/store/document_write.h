@@ -25,6 +25,8 @@ struct RecordText {
   std::string id;
   std::string text;
   std::optional<RecordPlace> after;  // nullopt: first in its collection
+  // `after` is the record this write places just before this one (records added in a run).
+  bool afterPrevious = false;
 };
 
 struct CollectionWrite {

@@ -6,6 +6,24 @@
 
 namespace tikra::store {
 
+std::optional<PreloadedState> readIntactState(Database& database, std::string_view recordId,
+                                              std::int64_t nowMs, const model::DefaultNames& names,
+                                              std::span<const std::string_view> leftOut) {
+  std::optional<model::ParsedDocument> parsed;
+  std::int64_t revision = 0;
+  const bool found = database.stateRows().readDocument(
+      recordId, nullptr,
+      [&](const StateHead& head, TextSource& text) {
+        revision = head.revision;
+        parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, recordId);
+      },
+      leftOut);
+  if (!found) return std::nullopt;
+  auto loaded = model::normalizeState(std::move(*parsed), nowMs, names);
+  if (loadDamageOf(loaded, revision)) return std::nullopt;
+  return PreloadedState{std::move(loaded.state), revision};
+}
+
 // The thread starts once every member it writes exists.
 StatePreload::StatePreload(std::filesystem::path databasePath, std::int64_t nowMs,
                            NamesSource names) {
@@ -32,18 +50,9 @@ void StatePreload::read(const std::filesystem::path& databasePath, std::int64_t 
     const auto registry = readRegistry(*database, nullptr, nowMs);
     const auto& active =
         workspace::selectActiveWorkspace(registry, database->readPref(kActiveWorkspaceKey));
-    std::optional<model::ParsedDocument> parsed;
-    std::int64_t revision = 0;
-    const bool found = database->stateRows().readDocument(
-        active.recordId, nullptr, [&](const StateHead& head, TextSource& text) {
-          revision = head.revision;
-          parsed = readStoredState(text, nullptr, StoredValuePlace::StateRecord, active.recordId);
-        });
-    if (!found) return;
-    auto loaded = model::normalizeState(std::move(*parsed), nowMs, defaultNames);
     // A record that lost anything is repaired by the store, which reads it again for that.
-    if (loadDamageOf(loaded, revision)) return;
-    loaded_ = PreloadedState{std::move(loaded.state), revision};
+    loaded_ = readIntactState(*database, active.recordId, nowMs, defaultNames);
+    if (!loaded_) return;
     recordId_ = active.recordId;
     dataVersion_ = version;
     database_ = std::move(database);

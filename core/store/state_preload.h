@@ -5,6 +5,8 @@
 // so it is exactly what reading at that moment would give. Anything unusual (no record yet, a
 // sealed or damaged record, one that loses records to normalisation, any failure) leaves
 // nothing to take; the store then reads, and reports what it finds, as always.
+// readIntactState is that reading on its own, for readers that never write (the command line's
+// listings).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +30,14 @@ struct PreloadedState {
   model::State state;
   std::int64_t revision = 0;
 };
+
+// The record `recordId` as stored, normalised at `nowMs`, with its revision; collections in
+// `leftOut` stay empty and unread (state_rows.h). Nullopt when there is no record or when it
+// loses anything to normalisation: only a store repairs and reports that. Throws what reading
+// throws (StorageLockedError for sealed data, SqliteError, ...).
+std::optional<PreloadedState> readIntactState(Database& database, std::string_view recordId,
+                                              std::int64_t nowMs, const model::DefaultNames& names,
+                                              std::span<const std::string_view> leftOut = {});
 
 class StatePreload {
  public:

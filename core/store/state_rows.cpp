@@ -38,9 +38,15 @@ std::int64_t byteSize(const std::string& text) {
 // serializeState joins them. Reads one collection's rows at a time, each row when it is reached.
 class RowsText final : public TextSource {
  public:
-  // `codec` opens sealed rows when `open`; otherwise rows are given as they lie.
-  RowsText(Connection& connection, std::string recordId, const EnvelopeCodec* codec, bool open)
-      : connection_(connection), recordId_(std::move(recordId)), codec_(codec), open_(open) {
+  // `codec` opens sealed rows when `open`; otherwise rows are given as they lie. Collections in
+  // `leftOut` read as empty lists, and their rows are never touched.
+  RowsText(Connection& connection, std::string recordId, const EnvelopeCodec* codec, bool open,
+           std::span<const std::string_view> leftOut = {})
+      : connection_(connection),
+        recordId_(std::move(recordId)),
+        codec_(codec),
+        open_(open),
+        leftOut_(leftOut) {
     Statement members(connection_,
                       "SELECT name, data, sealed FROM state_members "
                       "WHERE state_id = ?1");
@@ -51,14 +57,20 @@ class RowsText final : public TextSource {
       size += text.size() + 32;
       members_.emplace(members.text(0), std::move(text));
     }
+    // Counted a collection at a time: the rows of one that is left out are never visited.
     Statement records(connection_,
                       "SELECT COALESCE(SUM(size) + COUNT(*), 0) FROM state_records "
-                      "WHERE state_id = ?1");
+                      "WHERE state_id = ?1 AND collection = ?2");
     records.bind(1, recordId_);
-    records.step();
+    for (const auto& part : model::kDocumentParts) {
+      if (!part.collection || isLeftOut(part.name)) continue;
+      records.bind(2, part.name).step();
+      size += static_cast<std::size_t>(records.int64(0));
+      records.reset();
+    }
     // Rows that are sealed or read as they lie count by their plain size: the text is never
     // much longer, and a reader only sizes its buffers by this.
-    size_ = size + static_cast<std::size_t>(records.int64(0)) + 6 * 32;
+    size_ = size + 6 * 32;
   }
 
   std::size_t read(std::span<char> buffer) override {
@@ -84,6 +96,10 @@ class RowsText final : public TextSource {
   std::size_t size() const override { return std::max(size_, std::size_t{1}); }
 
  private:
+  bool isLeftOut(std::string_view collection) const {
+    return std::find(leftOut_.begin(), leftOut_.end(), collection) != leftOut_.end();
+  }
+
   std::string rowOf(std::string_view data, bool sealed) const {
     return open_ ? openRow(data, sealed, codec_) : std::string(data);
   }
@@ -121,6 +137,11 @@ class RowsText final : public TextSource {
       ++part_;
       return true;
     }
+    if (isLeftOut(part.name)) {
+      piece_ += "[]";
+      ++part_;
+      return true;
+    }
     piece_ += '[';
     rows_ = std::make_unique<Statement>(connection_,
                                         "SELECT data, sealed FROM state_records "
@@ -135,6 +156,7 @@ class RowsText final : public TextSource {
   std::string recordId_;
   const EnvelopeCodec* codec_;
   bool open_;
+  std::span<const std::string_view> leftOut_;
   std::map<std::string, std::string, std::less<>> members_;
   std::size_t size_ = 0;
 
@@ -221,13 +243,18 @@ void StateRows::writeMember(std::string_view recordId, const MemberWrite& member
 
 void StateRows::writeCollection(std::string_view recordId, const CollectionWrite& collection,
                                 const EnvelopeCodec* codec) {
+  Statement insert(connection_,
+                   "INSERT INTO state_records "
+                   "(state_id, collection, position, id, data, sealed, size) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  insert.bind(1, recordId).bind(2, collection.name);
   if (collection.whole) {
     Statement removed(connection_,
                       "DELETE FROM state_records WHERE state_id = ?1 AND collection = ?2");
     removed.bind(1, recordId).bind(2, collection.name).run();
     std::int64_t position = 0;
     for (const auto& record : collection.records) {
-      insertRecord(recordId, collection.name, record, position, codec);
+      insertRecord(insert, record, position, codec);
       position += kGap;
     }
     return;
@@ -240,28 +267,29 @@ void StateRows::writeCollection(std::string_view recordId, const CollectionWrite
     removed.bind(3, id).run();
     removed.reset();
   }
+  // Records added in a run at the end (an import) follow each other without asking where.
+  std::optional<Place> previous;
   for (const auto& record : collection.records) {
-    insertRecord(recordId, collection.name, record,
-                 placeFor(recordId, collection.name, record.after), codec);
+    const auto place = record.afterPrevious && previous && previous->last
+                           ? Place{previous->position + kGap, true}
+                           : placeFor(recordId, collection.name, record.after);
+    insertRecord(insert, record, place.position, codec);
+    previous = place;
   }
 }
 
-void StateRows::insertRecord(std::string_view recordId, std::string_view collection,
-                             const RecordText& record, std::int64_t position,
+void StateRows::insertRecord(Statement& insert, const RecordText& record, std::int64_t position,
                              const EnvelopeCodec* codec) {
   const auto [data, sealed] = rowText(record.text, codec);
-  Statement statement(connection_,
-                      "INSERT INTO state_records "
-                      "(state_id, collection, position, id, data, sealed, size) "
-                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  statement.bind(1, recordId).bind(2, collection).bind(3, position).bind(4, record.id);
-  statement.bindInPlace(5, data).bind(6, std::int64_t{sealed}).bind(7, byteSize(record.text));
-  statement.run();
+  insert.bind(3, position).bind(4, record.id);
+  insert.bindInPlace(5, data).bind(6, std::int64_t{sealed}).bind(7, byteSize(record.text));
+  insert.run();
+  insert.reset();
 }
 
 // A position right after `after` (or first) and before whatever follows it.
-std::int64_t StateRows::placeFor(std::string_view recordId, std::string_view collection,
-                                 const std::optional<RecordPlace>& after) {
+StateRows::Place StateRows::placeFor(std::string_view recordId, std::string_view collection,
+                                     const std::optional<RecordPlace>& after) {
   for (int attempt = 0;; ++attempt) {
     std::optional<std::int64_t> low;
     if (after) {
@@ -276,10 +304,10 @@ std::int64_t StateRows::placeFor(std::string_view recordId, std::string_view col
     following.step();
     const std::optional<std::int64_t> high =
         following.isNull(0) ? std::nullopt : std::optional(following.int64(0));
-    if (!low && !high) return 0;
-    if (!low) return *high - kGap;
-    if (!high) return *low + kGap;
-    if (*high - *low >= 2) return *low + (*high - *low) / 2;
+    if (!low && !high) return {0, true};
+    if (!low) return {*high - kGap, false};
+    if (!high) return {*low + kGap, true};
+    if (*high - *low >= 2) return {*low + (*high - *low) / 2, false};
     if (attempt > 0) throw LayoutMismatch("No room between two records");
     renumber(recordId, collection);
   }
@@ -429,13 +457,14 @@ std::optional<Changes> StateRows::changesBetween(std::string_view recordId, std:
 }
 
 bool StateRows::readDocument(std::string_view recordId, const EnvelopeCodec* codec,
-                             const std::function<void(const StateHead&, TextSource&)>& use) {
+                             const std::function<void(const StateHead&, TextSource&)>& use,
+                             std::span<const std::string_view> leftOut) {
   ReadTransaction transaction(connection_);
   const auto stored = head(recordId);
   if (!stored) return false;
   if (stored->inRows) {
     if (!codec && anySealed(connection_, recordId)) throw StorageLockedError();
-    RowsText text(connection_, std::string(recordId), codec, true);
+    RowsText text(connection_, std::string(recordId), codec, true, leftOut);
     use(*stored, text);
     return true;
   }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,8 +81,11 @@ class StateRows {
 
   // The document as one text, read a block at a time, whichever way it lies; sealed rows are
   // opened with `codec` (StorageLockedError without one). False when there is no record.
+  // A reader that needs only some parts names the collections it can do without in `leftOut`:
+  // while the record lies in rows they read as empty lists, and their rows stay unread.
   bool readDocument(std::string_view recordId, const EnvelopeCodec* codec,
-                    const std::function<void(const StateHead&, TextSource&)>& use);
+                    const std::function<void(const StateHead&, TextSource&)>& use,
+                    std::span<const std::string_view> leftOut = {});
   // The record as it lies: the whole text, or the rows in the document's shape with sealed
   // rows as their envelopes (what is set aside when a record is damaged).
   std::optional<std::string> storedText(std::string_view recordId);
@@ -101,10 +105,16 @@ class StateRows {
                    const EnvelopeCodec* codec);
   void writeCollection(std::string_view recordId, const CollectionWrite& collection,
                        const EnvelopeCodec* codec);
-  void insertRecord(std::string_view recordId, std::string_view collection,
-                    const RecordText& record, std::int64_t position, const EnvelopeCodec* codec);
-  std::int64_t placeFor(std::string_view recordId, std::string_view collection,
-                        const std::optional<RecordPlace>& after);
+  // `insert` is bound to the record id and collection.
+  void insertRecord(Statement& insert, const RecordText& record, std::int64_t position,
+                    const EnvelopeCodec* codec);
+  // Where a record goes, and whether it is the last of its collection there.
+  struct Place {
+    std::int64_t position = 0;
+    bool last = false;
+  };
+  Place placeFor(std::string_view recordId, std::string_view collection,
+                 const std::optional<RecordPlace>& after);
   std::optional<std::int64_t> positionOf(std::string_view recordId, std::string_view collection,
                                          const RecordPlace& place);
   void renumber(std::string_view recordId, std::string_view collection);

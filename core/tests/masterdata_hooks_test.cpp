@@ -24,6 +24,8 @@ TEST(HookBus, HandlersRunInOrderAndAFailingOneNeitherStopsNorLeaks) {
   });
   bus.on("project:deleted", [&](const Json&) { calls.push_back("other event"); });
   bus.on("project:created", [&](const Json&) { throw 7; });
+  EXPECT_TRUE(bus.listens("project:created"));
+  EXPECT_FALSE(bus.listens("entry:created"));
 
   bus.emit("project:created", {{"project", "p1"}}, 42);
   EXPECT_EQ(calls, (std::vector<std::string>{"first:p1", "second"}));

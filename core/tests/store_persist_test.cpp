@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 
 #include "core/model/state_json.h"
@@ -111,6 +112,54 @@ TEST(StorePersist, AWriteThatComesWhileABatchIsOpenWaitsForItsEnd) {
   }
   tracker.flushPersistence();
   EXPECT_EQ(stored(), "done");
+}
+
+// Records added in runs land in their places (a run at the end is placed without asking where
+// each goes), and a reader that leaves a collection out reads it as empty.
+TEST(StorePersist, RecordsAddedInRunsLandInTheirPlaces) {
+  TempFolder folder;
+  StorageSite site(folder.path());
+  StateStore store(site);
+  Tracker tracker(store, store.initializeStorage().state);
+  const struct {
+    const char* step;
+    std::size_t at;
+    std::vector<std::string> ids;
+  } runs[] = {
+      {"into an empty list", 0, {"a1", "a2", "a3"}},
+      {"at the end", 3, {"b1", "b2", "b3"}},
+      {"at the start", 0, {"c1", "c2"}},
+      {"between two", 4, {"d1", "d2", "d3"}},
+      {"after a record whose id is there twice", 11, {"a2", "e1", "e2"}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.step);
+    tracker.change(
+        [run](model::State& state, Changes& changes) {
+          auto at = state.entries.begin() + static_cast<std::ptrdiff_t>(run.at);
+          for (const auto& id : run.ids) {
+            model::Entry entry;
+            entry.id = id;
+            entry.projectId = "p";
+            entry.durationMs = 60000;
+            at = state.entries.insert(at, entry) + 1;
+            changes.record("entries", id);
+          }
+        },
+        Changes().recordsOf("entries"));
+    tracker.flushPersistence();
+    EXPECT_EQ(testing::storedRow(folder.path())->data, model::serializeState(tracker.state()));
+  }
+
+  Database database(folder.path() / "tikranext.db");
+  constexpr std::array<std::string_view, 1> kLeftOut = {"entries"};
+  std::string text;
+  database.stateRows().readDocument(
+      "current", nullptr, [&](const StateHead&, TextSource& source) { text = wholeText(source); },
+      kLeftOut);
+  auto withoutEntries = tracker.state();
+  withoutEntries.entries.clear();
+  EXPECT_EQ(text, model::serializeState(withoutEntries));
 }
 
 // Keeps the plain text visible inside its envelope.

@@ -223,8 +223,10 @@ void emitEvents(masterdata::Context& ctx, const ImportPlan& plan, model::Ms now)
   for (const auto& project : plan.projects) {
     ctx.hooks.emit("project:created", {{"project", model::toJson(project)}}, now);
   }
-  for (const auto& entry : plan.entries) {
-    ctx.hooks.emit("entry:created", {{"entry", model::toJson(entry)}}, now);
+  if (ctx.hooks.listens("entry:created")) {
+    for (const auto& entry : plan.entries) {
+      ctx.hooks.emit("entry:created", {{"entry", model::toJson(entry)}}, now);
+    }
   }
   if (plan.timer) ctx.hooks.emit("timer:started", {{"timer", model::toJson(*plan.timer)}}, now);
 }

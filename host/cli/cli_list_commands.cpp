@@ -75,29 +75,34 @@ void appendMember(std::string& out, std::string_view name, std::string_view text
   appendJsonString(out, text);
 }
 
-// One line per entry as scripts read it; written directly, as a log may hold every entry.
-std::string entriesJson(const std::vector<const model::Entry*>& entries,
-                        const tracking::TimesheetRows& rows) {
-  std::string out = "[";
-  out.reserve(entries.size() * 256);
+// One line per entry as scripts read it, written as it is made: a log may hold every entry.
+void writeEntriesJson(std::ostream& out, const std::vector<const model::Entry*>& entries,
+                      const tracking::TimesheetRows& rows) {
+  constexpr std::size_t kBlock = 1 << 16;
+  std::string block = "[";
+  block.reserve(kBlock + 4096);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto row = rows.row(*entries[i]);
-    out += i ? ",\n{" : "\n{";
-    appendMember(out, "id", row.entry->id);
-    out += ",\"startTime\":" + std::to_string(row.entry->startTime);
-    out += ",\"durationMs\":" + std::to_string(row.entry->durationMs) + ',';
-    appendMember(out, "project", row.projectName);
-    out += ',';
-    appendMember(out, "activity", row.activity ? row.activityName : std::string_view());
-    out += ',';
-    appendMember(out, "customer", row.customerName());
-    out += ',';
-    appendMember(out, "note", row.entry->note);
-    out += row.entry->billable ? ",\"billable\":true" : ",\"billable\":false";
-    out += row.entry->invoiced ? ",\"invoiced\":true}" : ",\"invoiced\":false}";
+    block += i ? ",\n{" : "\n{";
+    appendMember(block, "id", row.entry->id);
+    block += ",\"startTime\":" + std::to_string(row.entry->startTime);
+    block += ",\"durationMs\":" + std::to_string(row.entry->durationMs) + ',';
+    appendMember(block, "project", row.projectName);
+    block += ',';
+    appendMember(block, "activity", row.activity ? row.activityName : std::string_view());
+    block += ',';
+    appendMember(block, "customer", row.customerName());
+    block += ',';
+    appendMember(block, "note", row.entry->note);
+    block += row.entry->billable ? ",\"billable\":true" : ",\"billable\":false";
+    block += row.entry->invoiced ? ",\"invoiced\":true}" : ",\"invoiced\":false}";
+    if (block.size() >= kBlock) {
+      out << block;
+      block.clear();
+    }
   }
-  out += "\n]\n";
-  return out;
+  block += "\n]\n";
+  out << block;
 }
 
 void printRows(Io& io, Format format, const std::vector<Column>& columns, const Rows& rows,
@@ -151,58 +156,46 @@ std::vector<std::string> groupsOf(const Invocation& call) {
 
 int runLog(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
-  CliSession session(dataFolder(call), call.workspace, io.askPassword);
-  const auto now = session.context().now();
-  const auto& language = session.language();
-  session.tracker().read([&](const model::State& state) {
-    const tracking::TimesheetRows rows(state, language);
-    const auto entries = filteredEntries(call, state, rows, now, language);
-    if (format == Format::Json) {
-      io.out << entriesJson(entries, rows);
-    } else if (format == Format::Csv) {
-      io.out << tracking::timesheetCsv(state, rows, entries, language) << '\n';
-    } else {
-      Rows table;
-      for (const auto* entry : entries) {
-        const auto row = rows.row(*entry);
-        table.push_back({localStamp(entry->startTime),
-                         localStamp(entry->startTime + entry->durationMs).substr(11),
-                         clockDuration(entry->durationMs), std::string(row.projectName),
-                         row.activity ? std::string(row.activityName) : std::string(),
-                         std::string(row.customerName()), entry->note});
-      }
-      printTable(io,
-                 {{"Start"},
-                  {"End"},
-                  {"Duration", true},
-                  {"Project"},
-                  {"Activity"},
-                  {"Customer"},
-                  {"Note"}},
-                 table);
+  const auto view = readWorkspace(dataFolder(call), call.workspace, io.askPassword);
+  const auto& state = view.state;
+  const tracking::TimesheetRows rows(state, view.language);
+  const auto entries = filteredEntries(call, state, rows, view.now, view.language);
+  if (format == Format::Json) {
+    writeEntriesJson(io.out, entries, rows);
+  } else if (format == Format::Csv) {
+    io.out << tracking::timesheetCsv(state, rows, entries, view.language) << '\n';
+  } else {
+    Rows table;
+    for (const auto* entry : entries) {
+      const auto row = rows.row(*entry);
+      table.push_back({localStamp(entry->startTime),
+                       localStamp(entry->startTime + entry->durationMs).substr(11),
+                       clockDuration(entry->durationMs), std::string(row.projectName),
+                       row.activity ? std::string(row.activityName) : std::string(),
+                       std::string(row.customerName()), entry->note});
     }
-  });
+    printTable(
+        io,
+        {{"Start"}, {"End"}, {"Duration", true}, {"Project"}, {"Activity"}, {"Customer"}, {"Note"}},
+        table);
+  }
   return 0;
 }
 
 int runReport(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
   const auto keys = groupsOf(call);
-  CliSession session(dataFolder(call), call.workspace, io.askPassword);
-  const auto now = session.context().now();
-  const auto& language = session.language();
+  const auto view = readWorkspace(dataFolder(call), call.workspace, io.askPassword);
   std::map<std::vector<std::string>, model::Ms> sums;
   model::Ms total = 0;
-  session.tracker().read([&](const model::State& state) {
-    const tracking::TimesheetRows rows(state, language);
-    for (const auto* entry : filteredEntries(call, state, rows, now, language)) {
-      const auto row = rows.row(*entry);
-      std::vector<std::string> group;
-      for (const auto& key : keys) group.push_back(groupKey(key, row));
-      sums[group] += entry->durationMs;
-      total += entry->durationMs;
-    }
-  });
+  const tracking::TimesheetRows rows(view.state, view.language);
+  for (const auto* entry : filteredEntries(call, view.state, rows, view.now, view.language)) {
+    const auto row = rows.row(*entry);
+    std::vector<std::string> group;
+    for (const auto& key : keys) group.push_back(groupKey(key, row));
+    sums[group] += entry->durationMs;
+    total += entry->durationMs;
+  }
   std::vector<Column> columns;
   for (const auto& key : keys) columns.push_back({key});
   columns.push_back({"duration", true});
@@ -229,19 +222,17 @@ int runReport(const Invocation& call, Io& io) {
 
 int runProjects(const Invocation& call, Io& io) {
   const auto format = formatOf(call, io);
-  CliSession session(dataFolder(call), call.workspace, io.askPassword);
-  Rows table = session.tracker().read([](const model::State& state) {
-    const auto totals = masterdata::getProjectTotals(state);
-    Rows rows;
-    for (const auto& project : state.projects) {
-      const auto* customer = masterdata::getProjectCustomer(state, project.id);
-      const auto total = totals.find(project.id);
-      const auto ms = total == totals.end() ? 0 : total->second;
-      rows.push_back({project.name, customer ? customer->name : std::string(),
-                      project.archived ? "archived" : "active", decimalHours(ms)});
-    }
-    return rows;
-  });
+  const auto view = readWorkspace(dataFolder(call), call.workspace, io.askPassword);
+  const auto& state = view.state;
+  const auto totals = masterdata::getProjectTotals(state);
+  Rows table;
+  for (const auto& project : state.projects) {
+    const auto* customer = masterdata::getProjectCustomer(state, project.id);
+    const auto total = totals.find(project.id);
+    const auto ms = total == totals.end() ? 0 : total->second;
+    table.push_back({project.name, customer ? customer->name : std::string(),
+                     project.archived ? "archived" : "active", decimalHours(ms)});
+  }
   printRows(io, format, {{"name"}, {"customer"}, {"status"}, {"hours", true}}, table,
             {false, false, false, true});
   return 0;

@@ -1,9 +1,12 @@
 #include "host/cli/cli_session.h"
 
+#include <array>
 #include <chrono>
 
 #include "core/masterdata/name_lookup.h"
 #include "core/safety/app_security.h"
+#include "core/store/pref_keys.h"
+#include "core/store/stored_value.h"
 #include "core/text/display_preferences.h"
 #include "core/util/user_error.h"
 
@@ -34,6 +37,27 @@ std::shared_ptr<const safety::DataKey> unlock(store::KeyValueStore& preferences,
   return security.dataKey();
 }
 
+// The chosen workspace's record as stored, or nullopt for anything a full open must handle.
+std::optional<store::PreloadedState> readIntact(store::StorageSite& site,
+                                                const std::optional<std::string>& workspace,
+                                                model::Ms now) {
+  static constexpr std::array<std::string_view, 1> kLeftOut = {"invoices"};
+  if (!std::filesystem::exists(site.databasePath())) return std::nullopt;
+  try {
+    const auto names = site.defaultNames();
+    store::Database database(site.databasePath());
+    const auto registry = store::readRegistry(database, nullptr, now);
+    const auto& record = workspace
+                             ? *registry.find(pickWorkspace(registry, *workspace))
+                             : workspace::selectActiveWorkspace(
+                                   registry, site.preferences().get(store::kActiveWorkspaceKey));
+    return store::readIntactState(database, record.recordId, now, names, kLeftOut);
+  } catch (const std::exception&) {
+    // The full open meets the same and says what it is.
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 CliSession::CliSession(const std::filesystem::path& dataFolder,
@@ -62,6 +86,24 @@ CliSession::~CliSession() {
 void CliSession::finish() {
   tracker_->flushPersistence();
   if (tracker_->persistFailed()) throw UserError("errors.commandNotSaved");
+}
+
+WorkspaceView readWorkspace(const std::filesystem::path& dataFolder,
+                            const std::optional<std::string>& workspace,
+                            const std::function<safety::Secret()>& askPassword) {
+  {
+    // Behind an app password nothing is read before the password was checked: the session
+    // below asks for it.
+    store::StorageSite site(dataFolder);
+    const auto now = wallClock();
+    auto intact = safety::AppSecurity(site.preferences()).status().locked
+                      ? std::nullopt
+                      : readIntact(site, workspace, now);
+    if (intact) return {std::move(intact->state), text::interfaceLanguage(site.preferences()), now};
+  }
+  CliSession session(dataFolder, workspace, askPassword);
+  auto state = session.tracker().read([](const model::State& stored) { return stored; });
+  return {std::move(state), session.language(), session.context().now()};
 }
 
 std::string languageOf(const std::filesystem::path& dataFolder) {

@@ -48,6 +48,23 @@ class CliSession {
   std::string language_;
 };
 
+// What a command that only reads needs: the chosen workspace's document, the language and the
+// time it was read at.
+struct WorkspaceView {
+  model::State state;
+  std::string language;
+  model::Ms now = 0;
+};
+
+// Reads the chosen workspace for a command that changes nothing: the document as stored, without
+// its invoices (no listing shows them), on one connection and with no writer or watcher thread.
+// What only a full open handles — no record yet, a record that needs repair, sealed data, a
+// database that does not open — goes through a CliSession, which creates, repairs or refuses
+// as a window would; so does everything behind an app password, which is asked first.
+WorkspaceView readWorkspace(const std::filesystem::path& dataFolder,
+                            const std::optional<std::string>& workspace,
+                            const std::function<safety::Secret()>& askPassword);
+
 // The language refusals are written in: the interface language the data folder's preferences
 // name.
 std::string languageOf(const std::filesystem::path& dataFolder);

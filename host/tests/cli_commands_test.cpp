@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/store/database.h"
 #include "core/store/storage_site.h"
 #include "core/workspace/workspaces.h"
 #include "host/cli/cli_session.h"
@@ -220,6 +221,31 @@ TEST_F(CommandLineTest, ImportRoundTripSkipsDuplicatesAndRefusesBrokenFiles) {
   EXPECT_EQ(run({"log", "--format", "csv"}).out, logged);
   EXPECT_NE(logged.find("\"Kiosk AG\";\"Kiosk\";\"Support\";\"Screens\""), std::string::npos)
       << logged;
+}
+
+// Listings read the stored record and write nothing; where there is no record yet they open the
+// data as every other command does, which creates it.
+TEST_F(CommandLineTest, ListingsWriteNothingAndCreateWhatIsMissing) {
+  const auto revision = [](const std::filesystem::path& folder) {
+    store::Database database(folder / "tikranext.db");
+    const auto head = database.stateRows().head("current");
+    return head ? head->revision : 0;
+  };
+  const auto before = revision(folder_);
+  for (const std::string command : {"log", "report", "projects"}) {
+    EXPECT_EQ(run({command, "--format", "csv"}).status, 0) << command;
+  }
+  EXPECT_EQ(revision(folder_), before);
+
+  const auto empty = testing::freshFolder("tikra-cli-empty");
+  std::ostringstream out;
+  std::ostringstream err;
+  Io io{out, err, false, false, {}};
+  EXPECT_EQ(runCommandLine({"--data-dir", empty.string(), "log", "--format", "json"}, io), 0);
+  EXPECT_EQ(out.str(), "[\n]\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_GE(revision(empty), 1);
+  std::filesystem::remove_all(empty);
 }
 
 TEST_F(CommandLineTest, HelpManPageAndCompletionComeFromOneTable) {
