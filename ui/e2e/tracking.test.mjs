@@ -85,25 +85,12 @@ const rows = () => page.locator("[data-entry-id]");
 test("a timer runs, stops into an entry, which is edited and deleted", async () => {
   await page.locator('[data-help="sidebar.newProjectName"]').fill("Website");
   await page.locator('[data-help="sidebar.addProject"]').click();
-  const beforeSwitch = sent.length;
   await page
     .locator('[data-help="sidebar.project"]', { hasText: "Website" })
     .click();
   await startButton().waitFor();
   await page.waitForFunction(
     () => !document.querySelector('[data-timer-toggle="start"]')?.disabled,
-  );
-  // The timer's and the manual entry's activity choice ask for the project's activities at the
-  // same moment; the host is asked once. (The settings' activity scope asks for all activities,
-  // without a project, once the page is idle.)
-  await page.locator('[data-help="manualEntry.now"]').waitFor();
-  await page.waitForTimeout(300);
-  assert.equal(
-    sent
-      .slice(beforeSwitch)
-      .filter((c) => c.command === "activities_list" && c.args?.projectId)
-      .length,
-    1,
   );
 
   await page.locator('[data-help="timer.note"]').fill("Layout review");
@@ -409,4 +396,29 @@ test("time typed by hand: the duration is read as typed, checked and saved as a 
   );
   await page.screenshot({ path: outputPath("tracking-manual-entry.png") });
   assert.deepEqual(problems, []);
+});
+
+// Selects the project named `name` in the sidebar and waits until the page is quiet again.
+async function selectQuietly(name) {
+  await page
+    .locator('[data-help="sidebar.project"]', { hasText: name })
+    .click();
+  await page.waitForFunction(
+    () => !document.querySelector('[data-timer-toggle="start"]')?.disabled,
+  );
+  await page.waitForTimeout(500);
+}
+
+test("switching project asks the host once for the project's activities", async () => {
+  await page.locator('[data-help="sidebar.newProjectName"]').fill("Second");
+  await page.locator('[data-help="sidebar.addProject"]').click();
+  await selectQuietly("Second");
+  const before = sent.length;
+  await selectQuietly("Website");
+  // The timer's and the manual entry's activity choice ask at the same moment; one request
+  // serves both. (The settings' activity scope asks for all activities, without a project.)
+  const reads = sent
+    .slice(before)
+    .filter((c) => c.command === "activities_list" && c.args?.projectId);
+  assert.equal(reads.length, 1, JSON.stringify(reads));
 });

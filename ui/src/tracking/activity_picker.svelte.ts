@@ -24,6 +24,9 @@ export class ActivityPicker {
   #chosen = $state<{ projectId: string; activityId: string } | null>(null);
   #asked = 0;
   readonly #project: () => ProjectLike | null;
+  // The list depends on the project's id alone: the project's record is a new object after every
+  // change the host announces, which must not ask for the same list again.
+  readonly #projectId = $derived.by(() => this.#project()?.id ?? null);
 
   constructor(project: () => ProjectLike | null) {
     this.#project = project;
@@ -31,7 +34,7 @@ export class ActivityPicker {
 
   // Run inside an $effect: loads the list for the current project and follows changes.
   follow(): () => void {
-    const projectId = this.#project()?.id ?? null;
+    const projectId = this.#projectId;
     void this.#load(projectId);
     return onStateChange(
       () => ({ activities: "all", activityScope: "all" }),
