@@ -31,7 +31,7 @@ std::string wrapped(std::string_view text, std::string_view indent) {
   return out;
 }
 
-std::string optionLines(const std::vector<OptionSpec>& options) {
+std::string optionLines(const std::vector<OptionEntry>& options) {
   std::string out;
   for (const auto& option : options) {
     auto head = "  " + std::string(option.name);
@@ -76,22 +76,22 @@ std::string overviewText() {
       "Usage: tikranext [--data-dir DIR] [--workspace NAME|ID] COMMAND [ARGS]\n\n"
       "Without a command the program opens its window (see tikranext --help).\n\n"
       "Commands:\n";
-  for (const auto& spec : commandTable()) {
-    auto name = "  " + std::string(spec.name);
+  for (const auto& entry : commandTable()) {
+    auto name = "  " + std::string(entry.name);
     name.resize(14, ' ');
-    out += name + std::string(spec.summary) + '\n';
+    out += name + std::string(entry.summary) + '\n';
   }
   out += "\nGlobal options:\n" + optionLines(globalOptions());
   out += "\nRun tikranext COMMAND --help for a command's options.\n";
   return out;
 }
 
-std::string commandHelp(const CommandSpec& spec) {
-  std::string out = "Usage: tikranext " + std::string(spec.name);
-  if (!spec.synopsis.empty()) out += ' ' + std::string(spec.synopsis);
-  out += "\n\n" + wrapped(spec.summary, "");
-  if (!spec.details.empty()) out += '\n' + wrapped(spec.details, "");
-  if (!spec.options.empty()) out += "\nOptions:\n" + optionLines(spec.options);
+std::string commandHelp(const CommandEntry& entry) {
+  std::string out = "Usage: tikranext " + std::string(entry.name);
+  if (!entry.synopsis.empty()) out += ' ' + std::string(entry.synopsis);
+  out += "\n\n" + wrapped(entry.summary, "");
+  if (!entry.details.empty()) out += '\n' + wrapped(entry.details, "");
+  if (!entry.options.empty()) out += "\nOptions:\n" + optionLines(entry.options);
   out += "\nGlobal options:\n" + optionLines(globalOptions());
   return out;
 }
@@ -106,11 +106,11 @@ std::string manPage() {
                     "commands work on the same data while the window runs; the window shows "
                     "their changes at once.\n"
                     ".SH COMMANDS\n";
-  for (const auto& spec : commandTable()) {
-    out += ".SS \"" + roff(spec.name) + ' ' + roff(spec.synopsis) + "\"\n" + roff(spec.summary) +
+  for (const auto& entry : commandTable()) {
+    out += ".SS \"" + roff(entry.name) + ' ' + roff(entry.synopsis) + "\"\n" + roff(entry.summary) +
            ".\n";
-    if (!spec.details.empty()) out += ".PP\n" + roff(spec.details) + '\n';
-    for (const auto& option : spec.options) {
+    if (!entry.details.empty()) out += ".PP\n" + roff(entry.details) + '\n';
+    for (const auto& option : entry.options) {
       out += ".TP\n.B " + roff(option.name) +
              (option.value.empty() ? "" : " " + roff(option.value)) + '\n' + roff(option.help) +
              '\n';
@@ -130,7 +130,7 @@ std::string manPage() {
 
 std::string bashCompletion() {
   std::vector<std::string_view> commands;
-  for (const auto& spec : commandTable()) commands.push_back(spec.name);
+  for (const auto& entry : commandTable()) commands.push_back(entry.name);
   std::string out =
       "# bash completion for tikranext\n"
       "_tikranext() {\n"
@@ -156,10 +156,10 @@ std::string bashCompletion() {
       "  case \"$cmd\" in\n"
       "    \"\") COMPREPLY=($(compgen -W \"" +
       words(commands) + " $opts\" -- \"$cur\")); return ;;\n";
-  for (const auto& spec : commandTable()) {
+  for (const auto& entry : commandTable()) {
     std::vector<std::string_view> options;
-    for (const auto& option : spec.options) options.push_back(option.name);
-    out += "    " + std::string(spec.name) + ") opts=\"$opts " + words(options) + "\" ;;\n";
+    for (const auto& option : entry.options) options.push_back(option.name);
+    out += "    " + std::string(entry.name) + ") opts=\"$opts " + words(options) + "\" ;;\n";
   }
   out +=
       "  esac\n"
@@ -186,9 +186,9 @@ int runHelp(const Invocation& call, Io& io) {
     if (*shell != "bash") throw UsageError("--completion knows bash");
     io.out << bashCompletion();
   } else if (!call.arguments.empty()) {
-    const auto* spec = findCommand(call.arguments[0]);
-    if (!spec) throw UsageError("unknown command " + call.arguments[0]);
-    io.out << commandHelp(*spec);
+    const auto* entry = findCommand(call.arguments[0]);
+    if (!entry) throw UsageError("unknown command " + call.arguments[0]);
+    io.out << commandHelp(*entry);
   } else {
     io.out << overviewText();
   }

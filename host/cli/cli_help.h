@@ -9,7 +9,7 @@
 namespace tikra::cli {
 
 std::string overviewText();
-std::string commandHelp(const CommandSpec& spec);
+std::string commandHelp(const CommandEntry& entry);
 std::string manPage();
 std::string bashCompletion();
 

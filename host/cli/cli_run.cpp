@@ -20,8 +20,8 @@ int runCommandLine(const std::vector<std::string>& arguments, Io& io) {
     return 2;
   }
   if (call.help) {
-    const auto* spec = findCommand(call.command);
-    io.out << (spec && spec->name != "help" ? commandHelp(*spec) : overviewText());
+    const auto* entry = findCommand(call.command);
+    io.out << (entry && entry->name != "help" ? commandHelp(*entry) : overviewText());
     return 0;
   }
   try {

@@ -13,7 +13,7 @@ constexpr std::string_view kFilterDetails =
     "customer names match as the search does (case and accents ignored, a part of the name is "
     "enough when it fits only one).";
 
-std::vector<OptionSpec> filterOptions() {
+std::vector<OptionEntry> filterOptions() {
   return {{"--from", "DATE", "first day (default: everything)"},
           {"--to", "DATE", "last day"},
           {"--project", "NAME", "only this project"},
@@ -24,7 +24,7 @@ std::vector<OptionSpec> filterOptions() {
            "output format (default: table on a terminal, csv otherwise)"}};
 }
 
-std::vector<CommandSpec> makeTable() {
+std::vector<CommandEntry> makeTable() {
   auto report = filterOptions();
   report.push_back({"--by", "KEYS",
                     "comma-separated sums by day, week, month, project, activity, customer "
@@ -121,20 +121,20 @@ std::optional<std::string> Invocation::value(std::string_view option) const {
   return found->second.back();
 }
 
-const std::vector<CommandSpec>& commandTable() {
+const std::vector<CommandEntry>& commandTable() {
   static const auto table = makeTable();
   return table;
 }
 
-const CommandSpec* findCommand(std::string_view name) {
-  for (const auto& spec : commandTable()) {
-    if (spec.name == name) return &spec;
+const CommandEntry* findCommand(std::string_view name) {
+  for (const auto& entry : commandTable()) {
+    if (entry.name == name) return &entry;
   }
   return nullptr;
 }
 
-const std::vector<OptionSpec>& globalOptions() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionEntry>& globalOptions() {
+  static const std::vector<OptionEntry> options = {
       {"--data-dir", "DIR", "the data folder (default: the per-user data folder)"},
       {"--workspace", "NAME|ID", "work in this workspace instead of the one the window opens"},
       {"--help", "", "show help"},
@@ -160,14 +160,14 @@ bool namesCommand(const std::vector<std::string>& arguments) {
 ParsedInvocation parseInvocation(const std::vector<std::string>& arguments) {
   ParsedInvocation parsed;
   auto& call = parsed.invocation;
-  const CommandSpec* spec = nullptr;
+  const CommandEntry* entry = nullptr;
   bool onlyArguments = false;
   for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
     const auto& arg = arguments[i];
     if (onlyArguments || !startsOption(arg)) {
-      if (spec) {
+      if (entry) {
         call.arguments.push_back(arg);
-      } else if ((spec = findCommand(arg))) {
+      } else if ((entry = findCommand(arg))) {
         call.command = arg;
       } else {
         parsed.error = "unknown command " + arg;
@@ -200,14 +200,14 @@ ParsedInvocation parseInvocation(const std::vector<std::string>& arguments) {
       if (name == "--workspace") call.workspace = *value;
       continue;
     }
-    const OptionSpec* option = nullptr;
-    if (spec) {
-      const auto found = std::find_if(spec->options.begin(), spec->options.end(),
-                                      [&](const OptionSpec& o) { return o.name == name; });
-      if (found != spec->options.end()) option = &*found;
+    const OptionEntry* option = nullptr;
+    if (entry) {
+      const auto found = std::find_if(entry->options.begin(), entry->options.end(),
+                                      [&](const OptionEntry& o) { return o.name == name; });
+      if (found != entry->options.end()) option = &*found;
     }
     if (!option) {
-      parsed.error = "unknown option " + name + (spec ? " for " + call.command : "");
+      parsed.error = "unknown option " + name + (entry ? " for " + call.command : "");
     } else if (option->value.empty()) {
       if (inlineValue) parsed.error = name + " takes no value";
       call.flags.insert(name);
@@ -218,11 +218,11 @@ ParsedInvocation parseInvocation(const std::vector<std::string>& arguments) {
     }
   }
   if (!parsed.error.empty() || call.help) return parsed;
-  if (!spec) {
+  if (!entry) {
     parsed.error = "no command given";
-  } else if (static_cast<int>(call.arguments.size()) < spec->leastArguments) {
-    parsed.error = call.command + " needs " + std::string(spec->synopsis);
-  } else if (static_cast<int>(call.arguments.size()) > spec->mostArguments) {
+  } else if (static_cast<int>(call.arguments.size()) < entry->leastArguments) {
+    parsed.error = call.command + " needs " + std::string(entry->synopsis);
+  } else if (static_cast<int>(call.arguments.size()) > entry->mostArguments) {
     parsed.error = "too many arguments for " + call.command;
   }
   return parsed;

@@ -21,7 +21,7 @@
 
 namespace tikra::cli {
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;   // "--from"
   std::string_view value;  // what the value is ("DATE"); empty for a flag
   std::string_view help;
@@ -51,20 +51,20 @@ struct Io {
   std::function<safety::Secret()> askPassword;
 };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   std::string_view synopsis;  // after "tikranext <name> "
   std::string_view summary;   // one line
   std::string_view details;   // paragraphs for --help and the man page; may be empty
-  std::vector<OptionSpec> options;
+  std::vector<OptionEntry> options;
   int leastArguments = 0;
   int mostArguments = 0;
   std::function<int(const Invocation&, Io&)> run;
 };
 
-const std::vector<CommandSpec>& commandTable();
-const CommandSpec* findCommand(std::string_view name);
-const std::vector<OptionSpec>& globalOptions();
+const std::vector<CommandEntry>& commandTable();
+const CommandEntry* findCommand(std::string_view name);
+const std::vector<OptionEntry>& globalOptions();
 
 // Whether the arguments name a subcommand (else the program starts as it always did).
 bool namesCommand(const std::vector<std::string>& arguments);
